@@ -1,0 +1,34 @@
+#pragma once
+// AndroidHelper: the Java object of the native SDK's bridge class used by the keyed path.
+
+#include <memory>
+#include <string_view>
+
+#include "platform/java/java_object.h"
+
+namespace bridge {
+
+class AndroidHelper {
+ public:
+  static constexpr std::string_view AndroidMainActivity =
+      "com.velmo.sdk.tarn.bridge.VelmoSDKTarnBridge";
+
+  // Made with no constructor arguments at first use and kept from then on.
+  static platform::java::JavaObject& MainActivity();
+
+ private:
+  static inline std::shared_ptr<platform::java::JavaObject> ms_MainActivity;
+};
+
+// The iOS counterparts of the two call paths; this Android build has nothing in them.
+class iOSInteraction {
+ public:
+  iOSInteraction() = default;
+};
+
+class iOSRPCInteraction {
+ public:
+  iOSRPCInteraction() = default;
+};
+
+}  // namespace bridge

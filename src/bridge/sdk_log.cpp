@@ -1,0 +1,101 @@
+#include "bridge/sdk_log.h"
+
+#include <string>
+
+#include "bridge/secret_mask.h"
+#include "bridge/uni_singleton.h"
+#include "platform/engine/player.h"
+#include "platform/json/strict_json.h"
+
+namespace bridge {
+
+namespace {
+
+// The switch is back on after a test reset, as at program start.
+const bool kResetRegistered = [] {
+  StaticState::OnReset([] { SDKLog::SetLogEnabled(true); });
+  return true;
+}();
+
+platform::engine::LogHub* Hub() {
+  platform::engine::Player* player = platform::engine::Player::CurrentOrNull();
+  return player == nullptr ? nullptr : &player->Log();
+}
+
+std::string Indented(platform::json::Value value) {
+  MaskSecrets(value);
+  return platform::json::WriteIndented(value);
+}
+
+}  // namespace
+
+void SDKLog::SetLogEnabled(bool enabled) {
+  (void)kResetRegistered;
+  _enabled = enabled;
+}
+
+void SDKLog::WriteInfo(std::string_view line) {
+  if (auto* hub = Hub()) hub->Info(line);
+}
+
+void SDKLog::WriteError(std::string_view line) {
+  if (auto* hub = Hub()) hub->Error(line);
+}
+
+void SDKLog::Log(std::string_view message) {
+  if (_enabled) WriteInfo(message);
+}
+
+void SDKLog::LogError(std::string_view message) {
+  if (_enabled) WriteError(message);
+}
+
+void SDKLog::Assert(bool, std::string_view) {}
+
+std::string SDKLog::FormatJsonIfNeeded(std::string_view text) {
+  try {
+    return Indented(platform::json::ParseStrict(text));
+  } catch (const std::exception& e) {
+    Log(e.what());
+    return "";
+  }
+}
+
+std::string SDKLog::FormatJsonIfNeeded(const platform::json::Value& value) {
+  if (const std::string* text = value.IfText()) return FormatJsonIfNeeded(std::string_view(*text));
+  try {
+    return Indented(value);
+  } catch (const std::exception& e) {
+    Log(e.what());
+    return "";
+  }
+}
+
+void SDKLog::Traffic(std::string_view prefix, std::string_view text) {
+  if (!_enabled) return;
+  WriteInfo(std::string(prefix) + FormatJsonIfNeeded(text));
+}
+
+void SDKLog::Traffic(std::string_view prefix, const platform::json::Value& value) {
+  if (!_enabled) return;
+  WriteInfo(std::string(prefix) + FormatJsonIfNeeded(value));
+}
+
+void SDKLog::PrintCallNativeParam(std::string_view text) { Traffic("call native: ", text); }
+void SDKLog::PrintCallNativeParam(const platform::json::Value& value) {
+  Traffic("call native: ", value);
+}
+void SDKLog::PrintNativeResponseParam(std::string_view text) {
+  Traffic("native response: ", text);
+}
+void SDKLog::PrintNativeResponseParam(const platform::json::Value& value) {
+  Traffic("native response: ", value);
+}
+void SDKLog::PrintNativeCallbackParam(std::string_view text) {
+  Traffic("native callback: ", text);
+}
+void SDKLog::PrintNativeCallbackParam(const platform::json::Value& value) {
+  Traffic("native callback: ", value);
+}
+
+}  // namespace bridge

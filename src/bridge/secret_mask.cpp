@@ -1,0 +1,37 @@
+#include "bridge/secret_mask.h"
+
+#include <algorithm>
+
+namespace bridge {
+
+namespace {
+
+bool IsSecret(std::string_view key) {
+  return std::find(kSecretMembers.begin(), kSecretMembers.end(), key) != kSecretMembers.end();
+}
+
+}  // namespace
+
+bool MaskSecrets(platform::json::Value& v) {
+  bool masked = false;
+  if (auto* map = v.IfMap()) {
+    for (auto& [key, member] : *map) {
+      if (IsSecret(key)) {
+        member = platform::json::Value(kSecretMask);
+        masked = true;
+      } else {
+        masked = MaskSecrets(member) || masked;
+      }
+    }
+  } else if (v.IsList()) {
+    for (auto& element : v.AsList()) masked = MaskSecrets(element) || masked;
+  }
+  return masked;
+}
+
+bool MayHoldSecret(std::string_view text) {
+  return std::any_of(kSecretMembers.begin(), kSecretMembers.end(),
+                     [&](std::string_view key) { return text.find(key) != std::string_view::npos; });
+}
+
+}  // namespace bridge

@@ -1,0 +1,157 @@
+#include "bridge/tarn_agent.h"
+
+#include <utility>
+
+#include "bridge/bridge_error.h"
+#include "bridge/conversions.h"
+#include "bridge/global_params.h"
+#include "bridge/json_codec.h"
+#include "bridge/sdk_log.h"
+#include "bridge/secret_mask.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/player.h"
+
+namespace bridge {
+
+namespace {
+
+// The text form of a value, or nullopt when it has none (absent, null, or not a scalar).
+std::optional<std::string> TextFormOf(const platform::json::Value* value) {
+  try {
+    return conv::TextForm(value);
+  } catch (const ConversionError&) {
+    return std::nullopt;
+  }
+}
+
+// A register type named by a member name (with case) or an integer.
+std::optional<std::int32_t> ParseRegisterType(std::string_view text) {
+  if (text == "AsyncCallback") return 0;
+  if (text == "Listener") return 1;
+  return conv::ParseIntegerText<std::int32_t>(text);
+}
+
+// The request as the log shows it: unchanged, unless a secret member needs masking.
+std::string LoggedRequest(std::string_view json) {
+  if (!MayHoldSecret(json)) return std::string(json);
+  platform::json::Value request = DecodeJson(json);
+  if (!MaskSecrets(request)) return std::string(json);
+  return EncodeJson(request);
+}
+
+}  // namespace
+
+platform::java::JavaObject& TarnAgent::MainActivity() {
+  if (_mMainActivity == nullptr) {
+    static const bool registered = [] {
+      StaticState::OnReset([] { _mMainActivity.reset(); });
+      return true;
+    }();
+    (void)registered;
+    _mMainActivity = platform::java::ClassRegistry::Instance().NewObject(AndroidMainActivity);
+  }
+  return *_mMainActivity;
+}
+
+TarnAgent::TarnAgent() {
+  // The type's first use makes its Java object.
+  MainActivity();
+  SDKLog::Log("TarnAgent constructed");
+  auto& player = platform::engine::Player::Current();
+  auto& object = player.CreateObject("SDK2TarnManager");
+  _mCallbackManager = &object.AddComponent<SDK2TarnManager>();
+  _mCallbackManager->Init();
+  player.DontDestroyOnLoad(object);
+}
+
+std::int64_t TarnAgent::Session() {
+  std::lock_guard lock(_mSessionLock);
+  return _mSession++;
+}
+
+platform::json::Map TarnAgent::Tarn2SDK(std::string_view className, std::string_view methodName,
+                                        const platform::json::Map* args, Action action,
+                                        RegisterType registerType) {
+  if (className.empty() || methodName.empty()) return {};
+  const std::int64_t id = Session();
+
+  platform::json::Map envelope;
+  envelope.Reserve(5);
+  envelope.Set("methodName", platform::json::Value(methodName));
+  envelope.Set("className", platform::json::Value(className));
+  envelope.Set("args", args != nullptr ? platform::json::Value(*args)
+                                       : platform::json::Value(platform::json::Map()));
+  envelope.Set("registerType", registerType == RegisterType::AsyncCallback ? 0 : 1);
+  envelope.Set("session", id);
+  Register(id, std::move(action));
+
+  platform::json::Map answer = CallNative(EncodeJson(platform::json::Value(std::move(envelope))));
+  // The answer carries the session it belongs to, as text; a "session" the host put there
+  // itself is replaced.
+  answer.Set("session", std::to_string(id));
+  SDKLog::PrintNativeResponseParam(platform::json::Value(answer));
+  return answer;
+}
+
+void TarnAgent::Register(std::int64_t sessionId, Action callback) {
+  if (callback) registerMap.insert_or_assign(sessionId, std::move(callback));
+}
+
+bool TarnAgent::Unregister(std::int64_t sessionId) { return registerMap.erase(sessionId) != 0; }
+
+void TarnAgent::UnregisterAllNativeCallbacks() { registerMap.clear(); }
+
+platform::json::Map TarnAgent::CallNative(std::string_view json) {
+  if (SDKLog::IsLogEnabled()) SDKLog::Log("call native, args = " + LoggedRequest(json));
+  std::optional<std::string> answerText = Tarn2SDK(std::string(json));
+  if (!answerText) throw BridgeError("the native bridge gave no answer");
+  platform::json::Value answer = DecodeJson(*answerText);
+  platform::json::Map* map = answer.IfMap();
+  if (map == nullptr) throw BridgeError("the native bridge's answer is not a JSON object");
+  const std::int32_t code = conv::ToInt32(map->Find(GlobalParams::Code));
+  if (code != 1) {
+    SDKLog::LogErrorFormat("错误参数 {0},\n tarn call Native Bridge Method error , error code is {1}",
+                           LoggedRequest(json), code);
+  }
+  return std::move(*map);
+}
+
+std::optional<std::string> TarnAgent::Tarn2SDK(const std::string& json) {
+  return MainActivity().CallText("Tarn2SDK", {json});
+}
+
+void TarnAgent::Android2Tarn(const platform::json::Map& args) { HandleNativeCallback(args); }
+
+void TarnAgent::HandleNativeCallback(const platform::json::Map& args) {
+  std::optional<std::string> sessionText = TextFormOf(args.Find("session"));
+  std::optional<std::int64_t> session;
+  if (sessionText && !sessionText->empty()) {
+    session = conv::ParseIntegerText<std::int64_t>(*sessionText);
+  }
+  if (!session) {
+    SDKLog::LogError("Invoke cb error: invalid session");
+    return;
+  }
+  std::optional<std::string> typeText = TextFormOf(args.Find("registerType"));
+  std::optional<std::int32_t> type;
+  if (typeText) type = ParseRegisterType(*typeText);
+  if (!type) {
+    SDKLog::LogError("Invoke cb error: invalid registerType");
+    return;
+  }
+  auto found = registerMap.find(*session);
+  if (found == registerMap.end()) return;
+  // Copy: the action may unregister itself or start new requests while it runs.
+  Action action = found->second;
+  const platform::json::Map* reply = conv::AsMap(args.Find("args"));
+  action(reply);
+  if (*type == static_cast<std::int32_t>(RegisterType::AsyncCallback)) registerMap.erase(*session);
+}
+
+std::int64_t HashtableRPCExtension::GetSessionId(const platform::json::Map& table) {
+  std::optional<std::string> text = TextFormOf(table.Find("session"));
+  if (!text) return -1;
+  return conv::ParseIntegerText<std::int64_t>(*text).value_or(-1);
+}
+
+}  // namespace bridge

@@ -1,0 +1,85 @@
+#pragma once
+// TarnAgent: the session call path to the native SDK.
+//
+// Every request takes a number from a locked session counter, stores the caller's action
+// under it and sends {"methodName", "className", "args", "registerType", "session"} to the
+// Java bridge's "Tarn2SDK" (a second instance of the bridge class). The native side answers
+// later with an engine message to "SDK2TarnManager" naming the session; the action runs
+// with the message's "args" and is forgotten unless the message's register type keeps it.
+//
+//   TarnAgent::Instance().Tarn2SDK("VelmoAd", "trn_show", &args,
+//                                  [](const Map* reply) { ... }, RegisterType::AsyncCallback);
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "bridge/sdk2tarn_manager.h"
+#include "bridge/uni_singleton.h"
+#include "platform/java/java_object.h"
+#include "platform/json/value.h"
+
+namespace bridge {
+
+enum class RegisterType : std::int32_t {
+  AsyncCallback = 0,  // answers once and is then forgotten
+  Listener = 1,       // stays registered
+};
+
+class TarnAgent : public UniSingleton<TarnAgent> {
+ public:
+  using Action = std::function<void(const platform::json::Map*)>;
+
+  static constexpr std::string_view AndroidMainActivity =
+      "com.velmo.sdk.tarn.bridge.VelmoSDKTarnBridge";
+
+  TarnAgent();
+
+  // One session request. An empty class or method name returns an empty map, sends nothing
+  // and takes no session number. Raises BridgeError when the host gives no answer or one
+  // that is not a map (the action stays registered).
+  platform::json::Map Tarn2SDK(std::string_view className, std::string_view methodName,
+                               const platform::json::Map* args, Action action,
+                               RegisterType registerType);
+
+  // Takes the next session number: 0, 1, 2, ... for the life of the process.
+  std::int64_t Session();
+
+  void Register(std::int64_t sessionId, Action callback);
+  bool Unregister(std::int64_t sessionId);
+  void UnregisterAllNativeCallbacks();
+  bool IsRegistered(std::int64_t sessionId) const { return registerMap.count(sessionId) != 0; }
+
+  void Android2Tarn(const platform::json::Map& args);
+  void HandleNativeCallback(const platform::json::Map& args);
+
+  // Sends a finished envelope text.
+  static platform::json::Map CallNative(std::string_view json);
+  // The raw Java call.
+  static std::optional<std::string> Tarn2SDK(const std::string& json);
+
+  SDK2TarnManager* GetCallbackManager() const { return _mCallbackManager; }
+
+ private:
+  // The second bridge object, made when the session path is first used.
+  static platform::java::JavaObject& MainActivity();
+
+  SDK2TarnManager* _mCallbackManager = nullptr;
+  static inline std::shared_ptr<platform::java::JavaObject> _mMainActivity;
+  std::int64_t _mSession = 0;
+  std::mutex _mSessionLock;
+  std::unordered_map<std::int64_t, Action> registerMap;
+};
+
+// Reads a session number out of a map in either form, number or text.
+struct HashtableRPCExtension {
+  // The map's "session" parsed from its text form; -1 when absent or not an integer.
+  static std::int64_t GetSessionId(const platform::json::Map& table);
+};
+
+}  // namespace bridge

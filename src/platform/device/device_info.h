@@ -1,0 +1,39 @@
+#pragma once
+// Facts about the device the system runs on. On a phone the engine reads them from the
+// graphics driver and the screen; here they are settable values with desktop defaults.
+
+#include <string>
+#include <utility>
+
+namespace platform::device {
+
+struct GraphicsDevice {
+  std::string name = "Headless Software Renderer";
+  std::string version = "OpenGL ES 3.2 (headless)";
+  std::string vendor = "Headless";
+};
+
+class DeviceInfo {
+ public:
+  static DeviceInfo& Instance();
+
+  const GraphicsDevice& Graphics() const { return graphics_; }
+  void SetGraphics(GraphicsDevice graphics) { graphics_ = std::move(graphics); }
+
+  int ScreenWidth() const { return screen_width_; }
+  int ScreenHeight() const { return screen_height_; }
+  void SetScreenSize(int width, int height) {
+    screen_width_ = width;
+    screen_height_ = height;
+  }
+
+  // Back to the defaults (tests start from them).
+  void Reset() { *this = DeviceInfo(); }
+
+ private:
+  GraphicsDevice graphics_;
+  int screen_width_ = 1080;
+  int screen_height_ = 1920;
+};
+
+}  // namespace platform::device

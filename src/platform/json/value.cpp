@@ -1,0 +1,107 @@
+#include "platform/json/value.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace platform::json {
+
+namespace {
+
+// Below this many entries a linear scan beats hashing.
+constexpr std::size_t kIndexThreshold = 12;
+
+std::size_t HashKey(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+}  // namespace
+
+Map::Map() = default;
+
+Map::Map(std::initializer_list<Entry> entries) {
+  Reserve(entries.size());
+  for (const Entry& e : entries) Set(e.first, e.second);
+}
+
+Map::Map(const Map& other) = default;
+Map::Map(Map&& other) noexcept = default;
+Map& Map::operator=(const Map& other) = default;
+Map& Map::operator=(Map&& other) noexcept = default;
+Map::~Map() = default;
+
+std::size_t Map::IndexSlot(std::string_view key) const {
+  const std::size_t mask = index_.size() - 1;
+  std::size_t slot = HashKey(key) & mask;
+  while (true) {
+    const std::uint32_t at = index_[slot];
+    if (at == 0 || entries_[at - 1].first == key) return slot;
+    slot = (slot + 1) & mask;
+  }
+}
+
+void Map::RebuildIndex() {
+  if (entries_.size() < kIndexThreshold) {
+    index_.clear();
+    return;
+  }
+  std::size_t capacity = 32;
+  while (capacity < entries_.size() * 2) capacity *= 2;
+  index_.assign(capacity, 0);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    index_[IndexSlot(entries_[i].first)] = static_cast<std::uint32_t>(i + 1);
+  }
+}
+
+const Value* Map::Find(std::string_view key) const {
+  if (!index_.empty()) {
+    const std::uint32_t at = index_[IndexSlot(key)];
+    return at == 0 ? nullptr : &entries_[at - 1].second;
+  }
+  for (const Entry& e : entries_) {
+    if (e.first == key) return &e.second;
+  }
+  return nullptr;
+}
+
+Value* Map::Find(std::string_view key) {
+  return const_cast<Value*>(static_cast<const Map*>(this)->Find(key));
+}
+
+Value& Map::Set(std::string key, Value value) {
+  if (Value* existing = Find(key)) {
+    *existing = std::move(value);
+    return *existing;
+  }
+  entries_.emplace_back(std::move(key), std::move(value));
+  if (!index_.empty() && entries_.size() * 2 <= index_.size()) {
+    index_[IndexSlot(entries_.back().first)] = static_cast<std::uint32_t>(entries_.size());
+  } else if (entries_.size() >= kIndexThreshold) {
+    RebuildIndex();
+  }
+  return entries_.back().second;
+}
+
+bool Map::Erase(std::string_view key) {
+  auto it = std::find_if(entries_.begin(), entries_.end(),
+                         [&](const Entry& e) { return e.first == key; });
+  if (it == entries_.end()) return false;
+  entries_.erase(it);
+  RebuildIndex();
+  return true;
+}
+
+void Map::Clear() {
+  entries_.clear();
+  index_.clear();
+}
+
+void Map::Reserve(std::size_t n) { entries_.reserve(n); }
+
+bool Map::operator==(const Map& other) const {
+  if (size() != other.size()) return false;
+  for (const Entry& e : entries_) {
+    const Value* v = other.Find(e.first);
+    if (v == nullptr || !(*v == e.second)) return false;
+  }
+  return true;
+}
+
+}  // namespace platform::json

@@ -1,0 +1,188 @@
+#pragma once
+// Value: one JSON value as the bridge, the facades and the launcher pass it around.
+//
+// A value is null, a text, an integer, a double, a boolean, a map or a list. Maps keep a
+// null member apart from an absent key and hold at most one value per key. Maps built
+// for sending may also carry the richer kinds the encoder knows how to write: unsigned
+// integers, single-precision floats, single characters, arrays of texts and enumeration
+// values (written as their member name).
+//
+//   Map m;
+//   m.Set("method_name", "trn_carrier");
+//   m.Set("callback", 101);
+//   if (const Value* v = m.Find("callback")) { ... }      // nullptr: the key is absent
+//   m.Set("extra", nullptr);                              // present, and null
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace platform::json {
+
+class Value;
+
+// A single UTF-16 character, written as a one-character string.
+struct Char {
+  char16_t code = 0;
+  bool operator==(const Char&) const = default;
+};
+
+// An enumeration value put into a map as such; it is written as its member name (the
+// decimal value when it names no member). Facades put enumerations in as integers.
+struct EnumValue {
+  std::int64_t value = 0;
+  std::string name;
+  bool operator==(const EnumValue&) const = default;
+};
+
+using List = std::vector<Value>;
+using TextArray = std::vector<std::string>;
+
+// String-keyed map of values: insertion-ordered storage, one value per key. Iteration
+// order is the storage order, which no reader may rely on. Large maps keep a small
+// open-addressing index so that lookups and duplicate replacement stay O(1).
+class Map {
+ public:
+  using Entry = std::pair<std::string, Value>;
+  using iterator = std::vector<Entry>::iterator;
+  using const_iterator = std::vector<Entry>::const_iterator;
+
+  Map();
+  Map(std::initializer_list<Entry> entries);
+  Map(const Map& other);
+  Map(Map&& other) noexcept;
+  Map& operator=(const Map& other);
+  Map& operator=(Map&& other) noexcept;
+  ~Map();
+
+  // The value under key, or nullptr when the key is absent.
+  const Value* Find(std::string_view key) const;
+  Value* Find(std::string_view key);
+  bool Contains(std::string_view key) const { return Find(key) != nullptr; }
+
+  // Stores value under key, replacing an earlier value of the same key.
+  Value& Set(std::string key, Value value);
+  // Removes key; false when it was absent.
+  bool Erase(std::string_view key);
+  void Clear();
+  void Reserve(std::size_t n);
+
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  iterator begin() { return entries_.begin(); }
+  iterator end() { return entries_.end(); }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+
+  // Equal when both hold the same keys with equal values, in any order.
+  bool operator==(const Map& other) const;
+
+ private:
+  void RebuildIndex();
+  std::size_t IndexSlot(std::string_view key) const;
+
+  std::vector<Entry> entries_;
+  // Open-addressing table of entry positions + 1 (0 = empty slot); only for large maps.
+  std::vector<std::uint32_t> index_;
+};
+
+class Value {
+ public:
+  enum class Kind {
+    kNull,
+    kText,
+    kInt,     // signed integer of any width, held as 64 bits
+    kUInt,    // unsigned integer of any width, held as 64 bits
+    kDouble,
+    kFloat,   // single precision: written in its own shortest form
+    kBool,
+    kChar,
+    kMap,
+    kList,
+    kTextArray,
+    kEnum,
+  };
+
+  Value() = default;
+  Value(std::nullptr_t) {}
+  Value(std::string text) : data_(std::move(text)) {}
+  Value(std::string_view text) : data_(std::string(text)) {}
+  Value(const char* text) : data_(std::string(text)) {}
+  Value(bool b) : data_(b) {}
+  Value(double d) : data_(d) {}
+  Value(float f) : data_(f) {}
+  Value(Char c) : data_(c) {}
+  Value(Map m) : data_(std::move(m)) {}
+  Value(List l) : data_(std::move(l)) {}
+  Value(TextArray a) : data_(std::move(a)) {}
+  Value(EnumValue e) : data_(std::move(e)) {}
+  template <typename I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool> &&
+                                             !std::is_same_v<I, char> && std::is_signed_v<I>,
+                                         int> = 0>
+  Value(I i) : data_(static_cast<std::int64_t>(i)) {}
+  template <typename I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool> &&
+                                             !std::is_same_v<I, char> && std::is_unsigned_v<I>,
+                                         int> = 0>
+  Value(I i) : data_(static_cast<std::uint64_t>(i)) {}
+  // An enumeration type is stored as its integer, as facades send them.
+  template <typename E, std::enable_if_t<std::is_enum_v<E>, int> = 0>
+  Value(E e) : Value(static_cast<std::underlying_type_t<E>>(e)) {}
+
+  Kind kind() const { return static_cast<Kind>(data_.index()); }
+  bool IsNull() const { return kind() == Kind::kNull; }
+  bool IsText() const { return kind() == Kind::kText; }
+  bool IsInt() const { return kind() == Kind::kInt; }
+  bool IsUInt() const { return kind() == Kind::kUInt; }
+  bool IsDouble() const { return kind() == Kind::kDouble; }
+  bool IsFloat() const { return kind() == Kind::kFloat; }
+  bool IsBool() const { return kind() == Kind::kBool; }
+  bool IsChar() const { return kind() == Kind::kChar; }
+  bool IsMap() const { return kind() == Kind::kMap; }
+  bool IsList() const { return kind() == Kind::kList; }
+  bool IsTextArray() const { return kind() == Kind::kTextArray; }
+  bool IsEnum() const { return kind() == Kind::kEnum; }
+  // Any integer kind (kInt, kUInt).
+  bool IsInteger() const { return IsInt() || IsUInt(); }
+  // Any number kind (integers, doubles, floats).
+  bool IsNumber() const { return IsInteger() || IsDouble() || IsFloat(); }
+
+  // Accessors for the kind the value holds; calling the wrong one is a programming error
+  // (std::bad_variant_access).
+  const std::string& AsText() const { return std::get<std::string>(data_); }
+  std::string& AsText() { return std::get<std::string>(data_); }
+  std::int64_t AsInt() const { return std::get<std::int64_t>(data_); }
+  std::uint64_t AsUInt() const { return std::get<std::uint64_t>(data_); }
+  double AsDouble() const { return std::get<double>(data_); }
+  float AsFloat() const { return std::get<float>(data_); }
+  bool AsBool() const { return std::get<bool>(data_); }
+  Char AsChar() const { return std::get<Char>(data_); }
+  const Map& AsMap() const { return std::get<Map>(data_); }
+  Map& AsMap() { return std::get<Map>(data_); }
+  const List& AsList() const { return std::get<List>(data_); }
+  List& AsList() { return std::get<List>(data_); }
+  const TextArray& AsTextArray() const { return std::get<TextArray>(data_); }
+  const EnumValue& AsEnum() const { return std::get<EnumValue>(data_); }
+
+  // Pointer access: nullptr when the value is of another kind.
+  const Map* IfMap() const { return std::get_if<Map>(&data_); }
+  Map* IfMap() { return std::get_if<Map>(&data_); }
+  const List* IfList() const { return std::get_if<List>(&data_); }
+  const std::string* IfText() const { return std::get_if<std::string>(&data_); }
+
+  // Structural equality: same kind and same contents (maps in any order).
+  bool operator==(const Value& other) const { return data_ == other.data_; }
+
+ private:
+  std::variant<std::monostate, std::string, std::int64_t, std::uint64_t, double, float, bool, Char,
+               Map, List, TextArray, EnumValue>
+      data_;
+};
+
+}  // namespace platform::json

@@ -1,0 +1,72 @@
+#include "support/bridge_test.h"
+
+#include "bridge/uni_singleton.h"
+#include "platform/device/device_info.h"
+#include "platform/java/java_object.h"
+#include "platform/json/strict_json.h"
+
+namespace testing_support {
+
+void BridgeTest::SetUp() {
+  bridge::StaticState::ResetAllForTests();
+  platform::java::ClassRegistry::Instance().Clear();
+  platform::device::DeviceInfo::Instance().Reset();
+  player = std::make_unique<platform::engine::Player>();
+  log = std::make_unique<platform::engine::LogCapture>(player->Log());
+  host = host::SdkHost::Install();
+}
+
+void BridgeTest::TearDown() {
+  // Singletons first: they point at scene objects the player owns.
+  bridge::StaticState::ResetAllForTests();
+  log.reset();
+  player.reset();
+  platform::java::ClassRegistry::Instance().Clear();
+  host.reset();
+}
+
+void BridgeTest::Frames(int n, double dt) {
+  for (int i = 0; i < n; ++i) player->Tick(dt);
+}
+
+std::vector<host::Envelope> BridgeTest::Keyed() const {
+  std::vector<host::Envelope> out;
+  for (auto& e : host->Calls()) {
+    if (e.path == host::Path::kKeyed) out.push_back(e);
+  }
+  return out;
+}
+
+std::vector<host::Envelope> BridgeTest::Sessions() const {
+  std::vector<host::Envelope> out;
+  for (auto& e : host->Calls()) {
+    if (e.path == host::Path::kSession) out.push_back(e);
+  }
+  return out;
+}
+
+std::optional<platform::json::Value> BridgeTest::OnlyParams(std::string_view module,
+                                                            std::string_view method) const {
+  auto calls = host->CallsTo(module, method);
+  EXPECT_EQ(calls.size(), 1u) << module << "." << method;
+  if (calls.size() != 1) return std::nullopt;
+  const platform::json::Value* params = calls[0].Params();
+  if (params == nullptr) return std::nullopt;
+  return *params;
+}
+
+std::vector<std::string> BridgeTest::Infos() const {
+  return log->Texts(platform::engine::LogLevel::kInfo);
+}
+std::vector<std::string> BridgeTest::Errors() const { return log->Errors(); }
+std::vector<std::string> BridgeTest::Warnings() const {
+  return log->Texts(platform::engine::LogLevel::kWarning);
+}
+
+platform::json::Map MapOf(std::string_view json) {
+  return platform::json::ParseStrict(json).AsMap();
+}
+
+platform::json::Value ValueOf(std::string_view json) { return platform::json::ParseStrict(json); }
+
+}  // namespace testing_support

@@ -1,0 +1,60 @@
+#pragma once
+// BridgeTest: the fixture every bridge and facade test starts from.
+//
+// Each test gets a fresh headless player, a fresh simulated SDK host registered under the
+// bridge's Java class, a capture of every engine log line, and process-wide singletons and
+// switches back at their start. Frames() drives the player.
+//
+//   TEST_F(BridgeTest, Example) {
+//     host->ScriptKeyed("VelmoTool", "trn_carrier", R"({"code":1,"result":"X"})");
+//     ...call a facade...
+//     EXPECT_EQ(Keyed().size(), 1u);
+//     Frames(1);   // delivers callbacks posted for the next frame
+//   }
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/sdk_host.h"
+#include "platform/engine/log_capture.h"
+#include "platform/engine/player.h"
+#include "platform/json/value.h"
+
+namespace testing_support {
+
+class BridgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs n frames of dt seconds each.
+  void Frames(int n = 1, double dt = 1.0 / 60.0);
+
+  // The envelopes the host received on the keyed path, the session path, or both.
+  std::vector<host::Envelope> Keyed() const;
+  std::vector<host::Envelope> Sessions() const;
+  // The parameters of the only keyed call to (module, method): the decoded "method_params",
+  // or std::nullopt when it had none. Fails the test when there is not exactly one call.
+  std::optional<platform::json::Value> OnlyParams(std::string_view module,
+                                                  std::string_view method) const;
+
+  // Log lines of one level, as texts.
+  std::vector<std::string> Infos() const;
+  std::vector<std::string> Errors() const;
+  std::vector<std::string> Warnings() const;
+
+  std::unique_ptr<platform::engine::Player> player;
+  std::shared_ptr<host::SdkHost> host;
+  std::unique_ptr<platform::engine::LogCapture> log;
+};
+
+// A map built from JSON text (strict), for compact expectations in tests.
+platform::json::Map MapOf(std::string_view json);
+platform::json::Value ValueOf(std::string_view json);
+
+}  // namespace testing_support
