@@ -41,15 +41,27 @@ class SDKLog {
   static void Assert(bool condition, std::string_view message);
 
   static void PrintCallNativeParam(std::string_view text);
+  static void PrintCallNativeParam(const std::string& text) { PrintCallNativeParam(std::string_view(text)); }
+  static void PrintCallNativeParam(const char* text) { PrintCallNativeParam(std::string_view(text)); }
   static void PrintCallNativeParam(const platform::json::Value& value);
   static void PrintNativeResponseParam(std::string_view text);
+  static void PrintNativeResponseParam(const std::string& text) { PrintNativeResponseParam(std::string_view(text)); }
+  static void PrintNativeResponseParam(const char* text) { PrintNativeResponseParam(std::string_view(text)); }
   static void PrintNativeResponseParam(const platform::json::Value& value);
   static void PrintNativeCallbackParam(std::string_view text);
+  static void PrintNativeCallbackParam(const std::string& text) { PrintNativeCallbackParam(std::string_view(text)); }
+  static void PrintNativeCallbackParam(const char* text) { PrintNativeCallbackParam(std::string_view(text)); }
   static void PrintNativeCallbackParam(const platform::json::Value& value);
 
   // A text is read as JSON and written back indented; any other value is written indented.
   // Secret members are masked. A text that is not JSON gives "" (the error goes to Log).
   static std::string FormatJsonIfNeeded(std::string_view text);
+  static std::string FormatJsonIfNeeded(const std::string& text) {
+    return FormatJsonIfNeeded(std::string_view(text));
+  }
+  static std::string FormatJsonIfNeeded(const char* text) {
+    return FormatJsonIfNeeded(std::string_view(text));
+  }
   static std::string FormatJsonIfNeeded(const platform::json::Value& value);
 
   template <typename... Args>

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/bridge_error.h"
 #include "bridge/conversions.h"
 #include "bridge/native_agent_manager.h"
 #include "bridge/sdk_log.h"
@@ -28,7 +29,9 @@ class CallbackRegistryTest : public BridgeTest {
     return record;
   }
 
-  void Deliver(const std::string& text) { player->SendMessageNow("NativeCallbackManager", "NativeCallback", text); }
+  void Deliver(const std::string& text) {
+    player->SendMessageNow("NativeCallbackManager", "NativeCallback", text);
+  }
 
   std::vector<std::string> ran;
 };
@@ -83,8 +86,9 @@ TEST_F(CallbackRegistryTest, MessageFormsReachTheirKeyOrFail) {
     out = m == nullptr ? "null" : std::to_string(m->size());
   };
   for (int key : {0, 101}) {
-    NativeAgentManager::RegisterCallback<std::string>(
-        key, describe, [&seen, key](std::string s) { seen.push_back(std::to_string(key) + ":" + s); });
+    NativeAgentManager::RegisterCallback<std::string>(key, describe, [&seen, key](std::string s) {
+      seen.push_back(std::to_string(key) + ":" + s);
+    });
   }
   struct Case {
     const char* text;
@@ -120,7 +124,8 @@ TEST_F(CallbackRegistryTest, FailureEndsTheDispatchAndKeepsTheRecord) {
     if (fail) throw bridge::ConversionError("bad value");
     v = bridge::conv::ToInt32(m->Find("v"));
   };
-  auto a = std::make_shared<CallMethodInfo<int>>(parse, [this](int v) { ran.push_back("a" + std::to_string(v)); });
+  auto a = std::make_shared<CallMethodInfo<int>>(
+      parse, [this](int v) { ran.push_back("a" + std::to_string(v)); });
   a->OnceCall = true;
   Agent().AddNativeCallback(500, a);
   Agent().AddNativeCallback(500, Record("b", false));
@@ -139,10 +144,10 @@ TEST_F(CallbackRegistryTest, FailureEndsTheDispatchAndKeepsTheRecord) {
 
 TEST_F(CallbackRegistryTest, ReplacingItsOwnKeyTakesEffectFromTheNextCallback) {
   Agent().AddNativeCallback(800, std::make_shared<CallMethodInfoA>([this] {
-    ran.push_back("first");
-    Agent().RemoveNativeCallback(800);
-    Agent().AddNativeCallback(800, Record("replacement", false));
-  }));
+                              ran.push_back("first");
+                              Agent().RemoveNativeCallback(800);
+                              Agent().AddNativeCallback(800, Record("replacement", false));
+                            }));
   Agent().AddNativeCallback(800, Record("second", false));
   host->PostKeyed(800, std::nullopt, Delivery::kNow);
   EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
@@ -173,7 +178,8 @@ TEST_F(CallbackRegistryTest, TypedRecordsStartFromDefaults) {
     std::string message;
   };
   std::vector<std::string> got;
-  HashParamsParse<bool, int, Pair, double> parse = [](const Map* m, bool& ok, int& n, Pair& p, double& d) {
+  HashParamsParse<bool, int, Pair, double> parse = [](const Map* m, bool& ok, int& n, Pair& p,
+                                                      double& d) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(n, 0);
     EXPECT_TRUE(p.code.empty());

@@ -1,0 +1,18 @@
+#pragma once
+// The two channels a facade reports bad input and failures on.
+//
+//   Report(LogChannel::kSdkError, "imagePath is empty");      // only while the SDK log is on
+//   Report(LogChannel::kEngineError, "plan参数为空");           // always
+
+#include <string_view>
+
+namespace sdk::core {
+
+enum class LogChannel {
+  kSdkError,     // the SDK log's error line: obeys the SDK log switch
+  kEngineError,  // the engine's error log: always written
+};
+
+void Report(LogChannel channel, std::string_view message);
+
+}  // namespace sdk::core
