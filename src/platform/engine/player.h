@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log_hub.h"
+#include "platform/engine/routine.h"
+
+namespace platform::engine {
+
+// The headless engine player: scene, clock, main-thread queue and log hub. One per process at a
+// time. Everything except Post, SendMessage and Log() is main-thread only.
+//
+// A frame is Tick(seconds): advance the clock, then
+//   1. run posted tasks,          2. deliver queued engine messages,
+//   3. run pending Start()s,      4. Update(dt) of active enabled started components,
+//   5. resume due routines,       6. OnGUI of active enabled started components,
+//   7. end phase: destroy the objects passed to Destroy (during this frame or since the last one).
+// Each callback is guarded: an exception becomes a kException line and the frame goes on.
+//
+// Memory of destroyed objects is released only at the end of a Tick (or with the player), so an
+// object or component destroyed while one of its callbacks runs is never freed under it.
+class Player {
+ public:
+  // Throws std::logic_error when another Player is alive.
+  Player();
+  // Destroys every object (OnDestroy runs), then stops being the current player.
+  ~Player();
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  // Throws std::logic_error when there is no player.
+  static Player& Current();
+  static Player* CurrentOrNull();
+
+  LogHub& Log() { return log_; }
+
+  double Time() const { return time_; }
+  double DeltaTime() const { return deltaTime_; }
+  std::int64_t FrameCount() const { return frame_; }
+  bool InTick() const { return inTick_; }
+  // Runs one frame. Throws std::invalid_argument for a negative or non-finite step and
+  // std::logic_error when called from inside a frame.
+  void Tick(double seconds);
+
+  // Thread-safe: the task runs at the start of the next Tick (guarded).
+  void Post(std::function<void()> task);
+
+  GameObject& CreateObject(std::string name);
+  // First active object with that name, in creation order; "a/b/c" is a path from a root object a
+  // to its descendant c, which must be active. nullptr when there is none.
+  GameObject* Find(std::string_view name);
+  // Keeps the tree of obj (its root and all below) across LoadScene.
+  void DontDestroyOnLoad(GameObject& obj);
+  // Destroys, right now, every object whose tree is not kept: OnDestroy runs, their routines are
+  // destroyed unresumed.
+  void LoadScene();
+  // Destroys obj and its descendants in the end phase of the current frame, or, outside Tick, in
+  // the end phase of the next one. Destroying an object twice is harmless.
+  void Destroy(GameObject& obj);
+  // Live objects (roots and descendants) in creation order.
+  std::vector<GameObject*> Objects() const;
+
+  // Thread-safe: queued, delivered in the next Tick.
+  void SendMessage(std::string objectName, std::string method, std::string text);
+  // Delivered at once, inside this call.
+  void SendMessageNow(std::string_view objectName, std::string_view method,
+                      const std::string& text);
+
+  // The one catch used at every engine boundary.
+  template <class F>
+  void RunGuarded(F&& f) {
+    try {
+      std::forward<F>(f)();
+    } catch (const std::exception& e) {
+      log_.Exception(e.what());
+    } catch (...) {
+      log_.Exception("unknown exception");
+    }
+  }
+
+ private:
+  struct Message {
+    std::string objectName;
+    std::string method;
+    std::string text;
+  };
+
+  void DestroyNow(GameObject& obj);
+  void DestroyTree(GameObject& obj);
+  void FlushDestroyed();
+  std::vector<GameObject*> Snapshot() const;
+
+  LogHub log_;  // first: outlives the objects, whose OnDestroy may log
+  double time_ = 0;
+  double deltaTime_ = 0;
+  std::int64_t frame_ = 0;
+  bool inTick_ = false;
+  bool shuttingDown_ = false;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  std::vector<GameObject*> pendingDestroy_;
+
+  std::mutex queueMutex_;
+  std::vector<std::function<void()>> posted_;
+  std::vector<Message> messages_;
+};
+
+}  // namespace platform::engine

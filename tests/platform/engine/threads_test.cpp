@@ -1,0 +1,59 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "engine_fixture.h"
+
+namespace platform::engine {
+namespace {
+
+using testing_support::EngineTest;
+
+TEST_F(EngineTest, PostAndSendMessageFromOtherThreadsWhileTicking) {
+  struct Counter : Component {
+    std::vector<int> perThread = std::vector<int>(4, 0);
+    bool inOrder = true;
+    void Awake() override {
+      OnMessage("Count", [this](const std::string& text) {
+        const int t = text[0] - '0';
+        inOrder = inOrder && std::stoi(text.substr(2)) == perThread[t];
+        ++perThread[t];
+      });
+    }
+  };
+  auto& counter = player.CreateObject("counter").AddComponent<Counter>();
+  const auto mainThread = std::this_thread::get_id();
+  std::atomic<int> postedRan{0};
+  std::atomic<bool> offMain{false};
+  constexpr int kThreads = 4;
+  constexpr int kEach = 500;
+
+  std::atomic<int> finished{0};
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kThreads; ++t) {
+    senders.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        player.SendMessage("counter", "Count", std::to_string(t) + ":" + std::to_string(i));
+        player.Post([&] {
+          if (std::this_thread::get_id() != mainThread) offMain = true;
+          ++postedRan;
+        });
+      }
+      ++finished;
+    });
+  }
+  while (finished < kThreads) player.Tick(0.01);
+  for (auto& s : senders) s.join();
+  player.Tick(0.01);
+
+  EXPECT_EQ(postedRan, kThreads * kEach);
+  EXPECT_FALSE(offMain);
+  EXPECT_THAT(counter.perThread, ::testing::Each(kEach));
+  EXPECT_TRUE(counter.inOrder);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+}  // namespace
+}  // namespace platform::engine
