@@ -1,12 +1,12 @@
 #include "bridge/conversions.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
 #include <type_traits>
-
-#include <fmt/format.h>
 
 #include "bridge/bridge_error.h"
 #include "bridge/json_codec.h"
@@ -282,9 +282,7 @@ std::optional<bool> ParseBoolText(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<double> ParseDoubleText(std::string_view text) {
-  return ParseFloating<double>(text);
-}
+std::optional<double> ParseDoubleText(std::string_view text) { return ParseFloating<double>(text); }
 
 std::optional<float> ParseFloatText(std::string_view text) { return ParseFloating<float>(text); }
 
@@ -351,7 +349,8 @@ float ToFloat(const Value* v) {
       const double d = v->AsDouble();
       // Converting a finite double beyond the float range is undefined, and an infinity
       // would be written to the host as null: fail instead.
-      if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+      if (std::isfinite(d) &&
+          std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
         Fail(*v, "a float");
       }
       return static_cast<float>(d);

@@ -45,10 +45,14 @@ TEST_F(KeyedCallTest, AnswerCodeDecidesTheErrorLine) {
     bool errorLine;
   };
   const Case cases[] = {
-      {R"({"code":1,"result":"r"})", false}, {R"({"code":"1"})", false},
-      {R"({"code":true})", false},           {R"({"code":1.4})", false},
-      {R"({})", true},                       {R"({"code":2,"result":"r"})", true},
-      {R"({"code":null})", true},            {R"({"code":0.5})", true},
+      {R"({"code":1,"result":"r"})", false},
+      {R"({"code":"1"})", false},
+      {R"({"code":true})", false},
+      {R"({"code":1.4})", false},
+      {R"({})", true},
+      {R"({"code":2,"result":"r"})", true},
+      {R"({"code":null})", true},
+      {R"({"code":0.5})", true},
   };
   for (const Case& c : cases) {
     log->Clear();
@@ -99,7 +103,8 @@ TEST_F(KeyedCallTest, TrafficLinesFollowTheLogSwitch) {
 TEST_F(KeyedCallTest, SecretsAreMaskedInLogsButSentUnchanged) {
   host->ScriptKeyed("VelmoAccount", "trn_checkSafePassword",
                     R"({"code":0,"result":{"user":{"authId":"tok-123"}}})");
-  Map params{{"password", "s3cret"}, {"nested", Map{{"list", platform::json::List{Map{{"authId", "a-9"}}}}}}};
+  Map params{{"password", "s3cret"},
+             {"nested", Map{{"list", platform::json::List{Map{{"authId", "a-9"}}}}}}};
   NativeAgentManager::CallNative("VelmoAccount", "trn_checkSafePassword", params);
 
   auto sent = OnlyParams("VelmoAccount", "trn_checkSafePassword");

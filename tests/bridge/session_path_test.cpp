@@ -26,9 +26,9 @@ class SessionPathTest : public BridgeTest {
 
   // Sends one request whose action records what it was given.
   Map Request(RegisterType type = RegisterType::AsyncCallback) {
-    return Agent().Tarn2SDK("VelmoAd", "trn_show", nullptr,
-                            [this](const Map* args) { got.push_back(args ? Value(*args) : Value()); },
-                            type);
+    return Agent().Tarn2SDK(
+        "VelmoAd", "trn_show", nullptr,
+        [this](const Map* args) { got.push_back(args ? Value(*args) : Value()); }, type);
   }
 
   std::vector<Value> got;
@@ -76,7 +76,7 @@ TEST_F(SessionPathTest, CallbackRegisterTypeDecidesWhetherTheActionStays) {
     Value type;
     bool stays;
   };
-  const Case cases[] = {{"Listener", true}, {1, true},   {"1", true},  {7, true},
+  const Case cases[] = {{"Listener", true},       {1, true},  {"1", true}, {7, true},
                         {"AsyncCallback", false}, {0, false}, {"0", false}};
   std::int64_t session = 0;
   for (const Case& c : cases) {
@@ -114,8 +114,9 @@ TEST_F(SessionPathTest, BadSessionOrTypeIsLoggedAndDropped) {
 
 TEST_F(SessionPathTest, ListenerAnswersTwiceAndAsyncOnce) {
   Request(RegisterType::Listener);  // session 0
-  Request();                         // session 1
-  host->PostSessionRaw(R"({"session":"0","registerType":"Listener","args":{"n":1}})", Delivery::kNow);
+  Request();                        // session 1
+  host->PostSessionRaw(R"({"session":"0","registerType":"Listener","args":{"n":1}})",
+                       Delivery::kNow);
   host->PostSessionRaw(R"({"session":0,"registerType":1})", Delivery::kNextFrame);
   host->PostSessionRaw(R"({"session":1.0,"registerType":0})", Delivery::kNextFrame);
   host->PostSessionRaw(R"({"session":1,"registerType":0})", Delivery::kNextFrame);
@@ -167,11 +168,12 @@ TEST_F(SessionPathTest, FailuresKeepTheAction) {
   // An action that raises stays registered and runs again at the next callback.
   int runs = 0;
   host->ScriptSession("VelmoAd", "trn_show", R"({"code":1})");
-  Agent().Tarn2SDK("VelmoAd", "trn_show", nullptr,
-                   [&runs](const Map*) {
-                     if (++runs == 1) throw std::runtime_error("game failed");
-                   },
-                   RegisterType::AsyncCallback);
+  Agent().Tarn2SDK(
+      "VelmoAd", "trn_show", nullptr,
+      [&runs](const Map*) {
+        if (++runs == 1) throw std::runtime_error("game failed");
+      },
+      RegisterType::AsyncCallback);
   host->PostSession(1, 0, std::nullopt, Delivery::kNow);
   EXPECT_EQ(Errors(), (std::vector<std::string>{"game failed"}));
   EXPECT_TRUE(Agent().IsRegistered(1));
