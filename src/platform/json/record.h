@@ -270,9 +270,9 @@ void ReadRecord(const Value& v, T& out, ReadContext& ctx) {
     if (!ctx.path.empty()) ctx.path.push_back('.');
     ctx.path.append(entry.first);
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((index == I ? (ReadMember(entry.second, out.*(std::get<I>(fields).member), ctx), true)
-                   : false) ||
-       ...);
+      (void)((index == I ? (ReadMember(entry.second, out.*(std::get<I>(fields).member), ctx), true)
+                         : false) ||
+             ...);
     }
     (std::make_index_sequence<kCount>{});
     ctx.path.resize(path_size);

@@ -30,50 +30,58 @@
 
 namespace sdk::core {
 
+// The records of VelmoTool's notch description. They stand at namespace scope so that they
+// are complete types wherever the facade is (a nested record with member initialisers is
+// not default-constructible inside its enclosing class); VelmoTool names them as its own.
+
+// A rectangle of insets in the native side's screen units.
+struct VelmoToolRect : bridge::VLMJsonParseObject<VelmoToolRect> {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+
+  bool operator==(const VelmoToolRect&) const = default;
+
+  static constexpr auto Fields() {
+    return std::tuple{
+        ::platform::json::Field("left", &VelmoToolRect::left),
+        ::platform::json::Field("top", &VelmoToolRect::top),
+        ::platform::json::Field("right", &VelmoToolRect::right),
+        ::platform::json::Field("bottom", &VelmoToolRect::bottom),
+    };
+  }
+};
+
+// The notch and safe-area description of the screen.
+struct VelmoToolNotchProperty : bridge::VLMJsonParseObject<VelmoToolNotchProperty> {
+  // Safe-area insets; none until the native side sends a rectangle.
+  std::optional<VelmoToolRect> safeInsetRect;
+  bool notchScreen = false;
+  std::int32_t statusBarHeight = 0;
+  std::int32_t screenRotation = 0;
+
+  bool operator==(const VelmoToolNotchProperty&) const = default;
+
+  static constexpr auto Fields() {
+    return std::tuple{
+        ::platform::json::Field("safeInsetRect", &VelmoToolNotchProperty::safeInsetRect),
+        ::platform::json::Field("notchScreen", &VelmoToolNotchProperty::notchScreen),
+        ::platform::json::Field("statusBarHeight", &VelmoToolNotchProperty::statusBarHeight),
+        ::platform::json::Field("screenRotation", &VelmoToolNotchProperty::screenRotation),
+    };
+  }
+};
+
 class VelmoTool {
  public:
   VelmoTool() = delete;
 
   // Records ------------------------------------------------------------------------------
 
-  // A rectangle of insets in the native side's screen units.
-  struct VelmoToolRect : bridge::VLMJsonParseObject<VelmoToolRect> {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-
-    bool operator==(const VelmoToolRect&) const = default;
-
-    static constexpr auto Fields() {
-      return std::tuple{
-          ::platform::json::Field("left", &VelmoToolRect::left),
-          ::platform::json::Field("top", &VelmoToolRect::top),
-          ::platform::json::Field("right", &VelmoToolRect::right),
-          ::platform::json::Field("bottom", &VelmoToolRect::bottom),
-      };
-    }
-  };
-
-  // The notch and safe-area description of the screen.
-  struct VelmoToolNotchProperty : bridge::VLMJsonParseObject<VelmoToolNotchProperty> {
-    // Safe-area insets; none until the native side sends a rectangle.
-    std::optional<VelmoToolRect> safeInsetRect;
-    bool notchScreen = false;
-    std::int32_t statusBarHeight = 0;
-    std::int32_t screenRotation = 0;
-
-    bool operator==(const VelmoToolNotchProperty&) const = default;
-
-    static constexpr auto Fields() {
-      return std::tuple{
-          ::platform::json::Field("safeInsetRect", &VelmoToolNotchProperty::safeInsetRect),
-          ::platform::json::Field("notchScreen", &VelmoToolNotchProperty::notchScreen),
-          ::platform::json::Field("statusBarHeight", &VelmoToolNotchProperty::statusBarHeight),
-          ::platform::json::Field("screenRotation", &VelmoToolNotchProperty::screenRotation),
-      };
-    }
-  };
+  // The notch records, declared above the facade, under their facade names.
+  using VelmoToolRect = sdk::core::VelmoToolRect;
+  using VelmoToolNotchProperty = sdk::core::VelmoToolNotchProperty;
 
   // Listener interfaces the game implements ------------------------------------------------
 
