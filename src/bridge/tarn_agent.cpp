@@ -24,8 +24,10 @@ std::optional<std::string> TextFormOf(const platform::json::Value* value) {
   }
 }
 
-// A register type named by a member name (with case) or an integer.
+// A register type named by a member name (with case) or an integer, white space around it
+// allowed as for every enumeration text.
 std::optional<std::int32_t> ParseRegisterType(std::string_view text) {
+  text = TrimJsonWhiteSpace(text);
   if (text == "AsyncCallback") return 0;
   if (text == "Listener") return 1;
   return conv::ParseIntegerText<std::int32_t>(text);
@@ -110,8 +112,9 @@ platform::json::Map TarnAgent::CallNative(std::string_view json) {
   if (map == nullptr) throw BridgeError("the native bridge's answer is not a JSON object");
   const std::int32_t code = conv::ToInt32(map->Find(GlobalParams::Code));
   if (code != 1) {
-    SDKLog::LogErrorFormat("错误参数 {0},\n tarn call Native Bridge Method error , error code is {1}",
-                           LoggedRequest(json), code);
+    SDKLog::LogErrorFormat(
+        "错误参数 {0},\n tarn call Native Bridge Method error , error code is {1}",
+        LoggedRequest(json), code);
   }
   return std::move(*map);
 }

@@ -76,8 +76,8 @@ TEST_F(SessionPathTest, CallbackRegisterTypeDecidesWhetherTheActionStays) {
     Value type;
     bool stays;
   };
-  const Case cases[] = {{"Listener", true},       {1, true},  {"1", true}, {7, true},
-                        {"AsyncCallback", false}, {0, false}, {"0", false}};
+  const Case cases[] = {{"Listener", true},       {1, true},  {"1", true},  {7, true},
+                        {"AsyncCallback", false}, {0, false}, {"0", false}, {" Listener ", true}};
   std::int64_t session = 0;
   for (const Case& c : cases) {
     got.clear();
