@@ -7,9 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <system_error>
+#include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace bridge {
 
@@ -106,21 +107,36 @@ constexpr std::array<Byte, 256> MakeClasses() {
 
 constexpr std::array<Byte, 256> kClasses = MakeClasses();
 
-// Eight bytes at a time: non-zero when any byte of x is below n (n <= 0x80; bytes >= 0x80
-// are reported too, which is fine for the callers: they want those as well).
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-inline std::uint64_t AnyByteBelowOrHigh(std::uint64_t x, unsigned n) {
-  return ((x - kOnes * n) | x) & kHighs;
+// The word tricks below take the lowest-addressed byte as the least significant one.
+static_assert(std::endian::native == std::endian::little);
+
+// Several bytes at a time, in a 64-bit or 32-bit word: non-zero when any byte of x is below
+// n (n <= 0x80; bytes >= 0x80 are reported too, which the callers want as well), or equal
+// to b. Only "any" is exact: a flag above a true one may be spurious, the lowest never is.
+template <typename W>
+constexpr W kOnes = static_cast<W>(0x0101010101010101ULL);
+template <typename W>
+constexpr W kHighs = static_cast<W>(0x8080808080808080ULL);
+template <typename W>
+inline W AnyByteBelowOrHigh(W x, unsigned n) {
+  return static_cast<W>(((x - kOnes<W> * n) | x) & kHighs<W>);
 }
-inline std::uint64_t AnyByteEqual(std::uint64_t x, unsigned b) {
-  const std::uint64_t y = x ^ (kOnes * b);
-  return (y - kOnes) & ~y & kHighs;
+template <typename W>
+inline W AnyByteEqual(W x, unsigned b) {
+  const W y = x ^ static_cast<W>(kOnes<W> * b);
+  return static_cast<W>((y - kOnes<W>)&~y & kHighs<W>);
 }
-inline std::uint64_t Load8(const Byte* p) {
-  std::uint64_t x;
+template <typename W = std::uint64_t>
+inline W Load(const Byte* p) {
+  W x;
   std::memcpy(&x, p, sizeof x);
   return x;
+}
+// The bytes of x that the writer cannot copy as they are.
+template <typename W>
+inline W OutFlags(W x) {
+  return AnyByteBelowOrHigh(x, 0x20) | AnyByteEqual(x, '"') | AnyByteEqual(x, '\\') |
+         AnyByteEqual(x, 0x7F);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -128,39 +144,74 @@ inline std::uint64_t Load8(const Byte* p) {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-// Writes at the end of a std::string through a raw pointer: callers make room for a whole
-// token at once and then store bytes without a capacity test per byte. The string is grown
-// by doubling (its new bytes are overwritten, never read) and cut to the written length when
-// the writer is done.
+// The encoder's output buffer: raw bytes written through a pointer. Callers make room for
+// a whole token at once and then store bytes without a capacity test per byte. One buffer
+// per thread keeps its capacity from text to text (a buffer grown past kKeptCapacity by one
+// big text is let go afterwards); the finished text is copied out at its exact size.
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out), n_(out.size()) { out_.resize(n_ + kInitialRoom); }
-  ~Writer() { out_.resize(n_); }
+  Writer() : buffer_(ThreadBuffer()) {
+    if (buffer_.capacity == 0) Reallocate(kInitialCapacity, 0);
+    cur_ = buffer_.data.get();
+    limit_ = cur_ + buffer_.capacity;
+  }
+  ~Writer() {
+    if (buffer_.capacity > kKeptCapacity) buffer_ = Buffer();
+  }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
-  // Room for k more bytes; returns where they go.
-  char* Room(std::size_t k) {
-    if (out_.size() - n_ < k) out_.resize(std::max(out_.size() * 2, n_ + k));
-    return out_.data() + n_;
+  std::string_view Text() const {
+    return {buffer_.data.get(), static_cast<std::size_t>(cur_ - buffer_.data.get())};
   }
-  void Advance(std::size_t k) { n_ += k; }
-  // Only after Room: the bytes from the room's start to w were written.
-  void AdvanceTo(const char* w) { n_ = static_cast<std::size_t>(w - out_.data()); }
+
+  // Room for k more bytes; returns where they go. Only after Room: AdvanceTo(w) says the
+  // bytes from there to w were written.
+  char* Room(std::size_t k) {
+    if (static_cast<std::size_t>(limit_ - cur_) < k) Grow(k);
+    return cur_;
+  }
+  void AdvanceTo(char* w) { cur_ = w; }
 
   void Put(char c) {
-    *Room(1) = c;
-    ++n_;
+    if (cur_ == limit_) Grow(1);
+    *cur_++ = c;
   }
   void Put(const char* s, std::size_t k) {
     std::memcpy(Room(k), s, k);
-    n_ += k;
+    cur_ += k;
   }
 
  private:
-  static constexpr std::size_t kInitialRoom = 128;
-  std::string& out_;
-  std::size_t n_;
+  struct Buffer {
+    std::unique_ptr<char[]> data;
+    std::size_t capacity = 0;
+  };
+  static constexpr std::size_t kInitialCapacity = 4096;
+  static constexpr std::size_t kKeptCapacity = std::size_t{1} << 20;
+
+  static Buffer& ThreadBuffer() {
+    thread_local Buffer buffer;
+    return buffer;
+  }
+
+  void Reallocate(std::size_t capacity, std::size_t used) {
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    if (used != 0) std::memcpy(data.get(), buffer_.data.get(), used);
+    buffer_.data = std::move(data);
+    buffer_.capacity = capacity;
+  }
+
+  void Grow(std::size_t k) {
+    const auto used = static_cast<std::size_t>(cur_ - buffer_.data.get());
+    Reallocate(std::max(buffer_.capacity * 2, used + k), used);
+    cur_ = buffer_.data.get() + used;
+    limit_ = buffer_.data.get() + buffer_.capacity;
+  }
+
+  Buffer& buffer_;
+  char* cur_;
+  char* limit_;
 };
 
 char* WriteUnitEscape(char* w, unsigned unit) {
@@ -173,34 +224,23 @@ char* WriteUnitEscape(char* w, unsigned unit) {
   return w + 6;
 }
 
+// For each ASCII character that has a short escape, the letter after its backslash.
+constexpr std::array<char, 128> kShortEscapes = [] {
+  std::array<char, 128> t{};
+  t['"'] = '"';
+  t['\\'] = '\\';
+  t['\b'] = 'b';
+  t['\f'] = 'f';
+  t['\n'] = 'n';
+  t['\r'] = 'r';
+  t['\t'] = 't';
+  return t;
+}();
+
 // The escape of an ASCII character that is not written as it is (at most 6 bytes).
 char* WriteAsciiEscape(char* w, unsigned c) {
-  char letter = 0;
-  switch (c) {
-    case '"':
-      letter = '"';
-      break;
-    case '\\':
-      letter = '\\';
-      break;
-    case '\b':
-      letter = 'b';
-      break;
-    case '\f':
-      letter = 'f';
-      break;
-    case '\n':
-      letter = 'n';
-      break;
-    case '\r':
-      letter = 'r';
-      break;
-    case '\t':
-      letter = 't';
-      break;
-    default:
-      return WriteUnitEscape(w, c);
-  }
+  const char letter = kShortEscapes[c];
+  if (letter == 0) return WriteUnitEscape(w, c);
   w[0] = '\\';
   w[1] = letter;
   return w + 2;
@@ -216,55 +256,133 @@ char* WriteCodeEscape(char* w, char32_t code) {
   return WriteUnitEscape(w, code);
 }
 
-// The first byte at or after p that is not written as it is inside a string (outside
-// U+0020..U+007E, or '"' or '\\'), or end; eight bytes at a time as SkipStringPlain does.
-const Byte* SkipOutPlain(const Byte* p, const Byte* end) {
-  while (end - p >= 8) {
-    const std::uint64_t x = Load8(p);
-    const std::uint64_t flags = AnyByteBelowOrHigh(x, 0x20) | AnyByteEqual(x, '"') |
-                                AnyByteEqual(x, '\\') | AnyByteEqual(x, 0x7F);
-    if (flags != 0) return p + std::countr_zero(flags) / 8;
-    p += 8;
-  }
-  while (p < end && (kClasses[*p] & kClassOutPlain) != 0) ++p;
-  return p;
-}
-
-void WriteQuoted(Writer& out, std::string_view text) {
+// Writes text as a JSON string; as a map key (kKey) with the ':' after it and, when comma
+// is set, the ',' before it. Works through a local pointer on room made for a
+// chunk of the text at a time: an input byte gives at most 6 output bytes (a control
+// character as \u00XX; a 4-byte sequence gives 12). Eight bytes at a time while they are
+// plain: each word is stored whole, and where it holds a byte that needs an escape, the
+// escape overwrites from that byte on.
+template <bool kKey = false>
+void WriteQuoted(Writer& out, std::string_view text, bool comma = false) {
+  constexpr std::size_t kChunk = 4096;
   const Byte* p = reinterpret_cast<const Byte*>(text.data());
   const Byte* const end = p + text.size();
-  out.Put('"');
-  while (true) {
-    const Byte* const plainEnd = SkipOutPlain(p, end);
-    out.Put(reinterpret_cast<const char*>(p), static_cast<std::size_t>(plainEnd - p));
-    p = plainEnd;
-    if (p == end) break;
-    // A run of bytes that need escapes, each giving at most 6 bytes per input byte (a
-    // control character), so room for the run is made once.
-    const Byte* runEnd = p;
-    while (runEnd < end && (kClasses[*runEnd] & kClassOutPlain) == 0) ++runEnd;
-    char* w = out.Room(static_cast<std::size_t>(runEnd - p) * 6);
-    while (p < runEnd) {
+  char* w = out.Room(std::min<std::size_t>(text.size(), kChunk) * 6 + 32);
+  if constexpr (kKey) {
+    *w = ',';
+    w += comma ? 1 : 0;
+  }
+  *w++ = '"';
+  // Keys and most values are short: two overlapping words cover them whole, and when neither
+  // holds a byte to escape, two stores write them.
+  const std::size_t n = text.size();
+  if (n >= 4 && n <= 16) {
+    if (n >= 8) {
+      const auto a = Load<std::uint64_t>(p);
+      const auto b = Load<std::uint64_t>(end - 8);
+      if ((OutFlags(a) | OutFlags(b)) == 0) {
+        std::memcpy(w, &a, 8);
+        std::memcpy(w + n - 8, &b, 8);
+        p = end;
+        w += n;
+      }
+    } else {
+      const auto a = Load<std::uint32_t>(p);
+      const auto b = Load<std::uint32_t>(end - 4);
+      if ((OutFlags(a) | OutFlags(b)) == 0) {
+        std::memcpy(w, &a, 4);
+        std::memcpy(w + n - 4, &b, 4);
+        p = end;
+        w += n;
+      }
+    }
+  }
+  while (p < end) {
+    const Byte* const stop = p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kChunk);
+    while (p < stop) {
+      if (stop - p >= 8) {
+        const std::uint64_t x = Load(p);
+        const std::uint64_t flags = OutFlags(x);
+        std::memcpy(w, &x, 8);
+        if (flags == 0) {
+          p += 8;
+          w += 8;
+          continue;
+        }
+        // The lowest flagged byte is the first that needs attention (flags above it may be
+        // spurious, never below).
+        const int plain = std::countr_zero(flags) / 8;
+        p += plain;
+        w += plain;
+      } else {
+        while (p < stop && (kClasses[*p] & kClassOutPlain) != 0) *w++ = static_cast<char>(*p++);
+        if (p == stop) break;
+      }
       if (*p < 0x80) {
         w = WriteAsciiEscape(w, *p);
         ++p;
       } else {
-        // A sequence may end past runEnd only on plain bytes, which it then takes; its
-        // escapes (at most 12 bytes for 4 input bytes) still fit the 6 per byte counted.
+        // May read a few bytes past stop (a sequence across the chunk's end); the room's
+        // margin covers their escapes.
         const Utf8Step step = ReadUtf8(p, end, true);
         w = WriteCodeEscape(w, step.code);
         p += step.length;
       }
     }
+    if (p >= end) break;
     out.AdvanceTo(w);
+    w = out.Room(std::min<std::size_t>(static_cast<std::size_t>(end - p), kChunk) * 6 + 32);
   }
-  out.Put('"');
+  *w++ = '"';
+  if constexpr (kKey) *w++ = ':';
+  out.AdvanceTo(w);
 }
 
 template <typename I>
 void WriteInteger(Writer& out, I value) {
   char* w = out.Room(24);
   out.AdvanceTo(std::to_chars(w, w + 24, value).ptr);
+}
+
+// The shortest text of a double of at most six decimals below 2^20 (0.1234, -2.5,
+// 1234.56), found without the general shortest-digits search. Its shortest text s has at
+// most six decimals exactly when s * 10^6 is an integer M. Then |d| * 10^6 lies within
+// 10^6 * ulp(d) / 2 (below 2^-13 here) of M, and its computed value within 2^-14 of that, so
+// M is the integer nearest to the computed value: the only candidate. M / 10^6 (both exact
+// doubles, so correctly rounded exactly as reading the text is) tells whether it reads back
+// as d, and M without its trailing zeros gives the digits of s. Returns nullptr, leaving the
+// general search to std::to_chars, for any other value.
+char* WriteFewDecimals(char* w, double d) {
+  const double a = std::fabs(d);
+  if (!(a >= 1e-4 && a < 0x1p20)) return nullptr;
+  const double x = a * 1e6;
+  const double below = std::floor(x);
+  const double fraction = x - below;
+  const double nearest = fraction < 0.5 ? below : below + 1;
+  if (nearest / 1e6 != a) return nullptr;
+  auto m = static_cast<std::uint64_t>(nearest);
+  std::size_t k = 6;
+  while (k > 0 && m % 10 == 0) {
+    m /= 10;
+    --k;
+  }
+  char digits[24];
+  const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, m).ptr;
+  const auto length = static_cast<std::size_t>(digitsEnd - digits);
+  if (std::signbit(d)) *w++ = '-';
+  if (length > k) {
+    std::memcpy(w, digits, length - k);
+    w += length - k;
+    if (k == 0) return w;
+    *w++ = '.';
+    std::memcpy(w, digits + length - k, k);
+    return w + k;
+  }
+  *w++ = '0';
+  *w++ = '.';
+  for (std::size_t i = length; i < k; ++i) *w++ = '0';
+  std::memcpy(w, digits, length);
+  return w + length;
 }
 
 // Reshapes the shortest scientific text of std::to_chars ("-1.25e+17", "5e-05") into the
@@ -274,6 +392,18 @@ char* WriteFloating(char* w, F value) {
   if (!std::isfinite(value)) {
     std::memcpy(w, "null", 4);
     return w + 4;
+  }
+  // An integral value where neighbouring values are at most 1 apart (below 1E+15 < 2^53
+  // for a double, below 2^24 for a float) has its integer digits as its shortest text: no
+  // other text within half a step of it is shorter. The integer formatter writes them faster.
+  constexpr F kIntegralBound =
+      std::is_same_v<F, float> ? static_cast<F>(0x1p24) : static_cast<F>(1e15);
+  if (std::trunc(value) == value && std::fabs(value) < kIntegralBound) {
+    if (std::signbit(value)) *w++ = '-';
+    return std::to_chars(w, w + 24, static_cast<std::uint64_t>(std::fabs(value))).ptr;
+  }
+  if constexpr (std::is_same_v<F, double>) {
+    if (char* end = WriteFewDecimals(w, value)) return end;
   }
   char sci[40];
   const auto result = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
@@ -286,8 +416,11 @@ char* WriteFloating(char* w, F value) {
     if (*p != '.') digits[n++] = *p;
     ++p;
   }
+  // p is on the 'e', followed by a sign and at least two digits.
+  const bool negativeExponent = p[1] == '-';
   int exponent = 0;
-  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), stop, exponent);
+  for (const char* e = p + 2; e < stop; ++e) exponent = exponent * 10 + (*e - '0');
+  if (negativeExponent) exponent = -exponent;
 
   if (exponent > -5 && exponent < 15) {
     if (exponent < 0) {
@@ -340,12 +473,10 @@ void Encode(const Value& v, Writer& out);
 
 void EncodeMap(const Map& m, Writer& out) {
   out.Put('{');
-  bool first = true;
+  bool comma = false;
   for (const Map::Entry& e : m) {
-    if (!first) out.Put(',');
-    first = false;
-    WriteQuoted(out, e.first);
-    out.Put(':');
+    WriteQuoted<true>(out, e.first, comma);
+    comma = true;
     Encode(e.second, out);
   }
   out.Put('}');
@@ -479,8 +610,9 @@ void WriteEscapedUnit(char* buf, std::size_t& n, unsigned unit) {
 // a word is the first that needs attention (flags above it may be spurious, never below).
 const Byte* SkipStringPlain(const Byte* p, const Byte* end) {
   while (end - p >= 8) {
-    const std::uint64_t x = Load8(p);
-    const std::uint64_t flags = (x & kHighs) | AnyByteEqual(x, '"') | AnyByteEqual(x, '\\');
+    const std::uint64_t x = Load(p);
+    const std::uint64_t flags =
+        (x & kHighs<std::uint64_t>) | AnyByteEqual(x, '"') | AnyByteEqual(x, '\\');
     if (flags != 0) return p + std::countr_zero(flags) / 8;
     p += 8;
   }
@@ -494,11 +626,10 @@ const Byte* SkipStringPlain(const Byte* p, const Byte* end) {
 // list passes on at once.
 class Reader {
  public:
-  // Per nesting level, the size of the last map and list closed there: the next container
-  // at that level reserves as much, so a list of similar records allocates each record's
-  // storage once instead of once per growth step. Kept per thread between reads; they are
-  // only hints.
-  // The text buffer holds a string with escapes while it is read.
+  // Kept per thread between reads. members and items: per nesting level, the size of the
+  // last map and list closed there; the next container at that level reserves as much, so a
+  // list of similar records allocates each record's storage once instead of once per growth
+  // step (they are only hints). text: holds a string with escapes while it is decoded.
   struct Scratch {
     std::array<std::uint32_t, kMaxJsonDepth + 1> members{};
     std::array<std::uint32_t, kMaxJsonDepth + 1> items{};
@@ -606,7 +737,7 @@ class Reader {
       }
       if (c == '}') {
         ++p_;
-        hint = std::min(static_cast<std::uint32_t>(map.size()), kMaxHint);
+        hint = static_cast<std::uint32_t>(std::min<std::size_t>(map.size(), kMaxHint));
         --depth_;
         return Value(std::move(map));
       }
@@ -647,7 +778,7 @@ class Reader {
       }
       if (c == ']') {
         ++p_;
-        hint = std::min(static_cast<std::uint32_t>(list.size()), kMaxHint);
+        hint = static_cast<std::uint32_t>(std::min<std::size_t>(list.size(), kMaxHint));
         --depth_;
         return Value(std::move(list));
       }
@@ -796,6 +927,26 @@ class Reader {
       const auto value = static_cast<std::int64_t>(magnitude);
       return Value(*start == '-' ? -value : value);
     }
+    // Then a plain decimal of at most 15 digits ("0.1234", "-2.5"): its digits as an
+    // integer and the power of ten are exact doubles, so their quotient is the correctly
+    // rounded value, as std::from_chars would give it.
+    if (hasDigits && q < end_ && *q == '.') {
+      const Byte* const intEnd = q;
+      const Byte* f = q + 1;
+      const auto intDigits = intEnd - (start + (*start == '-' ? 1 : 0));
+      while (f < end_ && *f >= '0' && *f <= '9' && (f - q - 1) + intDigits < 15) {
+        magnitude = magnitude * 10 + (*f++ - '0');
+      }
+      const auto fractionDigits = f - q - 1;
+      if (fractionDigits > 0 && (f == end_ || ((kClasses[*f] & kClassBreak) != 0))) {
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        p_ = f;
+        const double value =
+            static_cast<double>(magnitude) / kPow10[static_cast<std::size_t>(fractionDigits)];
+        return Value(*start == '-' ? -value : value);
+      }
+    }
     SkipToken();
     const char* first = reinterpret_cast<const char*>(start);
     const char* last = reinterpret_cast<const char*>(p_);
@@ -886,25 +1037,27 @@ void AppendNumberText(float f, std::string& out) {
 }
 
 void EncodeJson(const Value& v, std::string& out) {
-  Writer writer(out);
+  Writer writer;
   Encode(v, writer);
+  out.append(writer.Text());
 }
 
 std::string EncodeJson(const Value& v) {
-  std::string out;
-  EncodeJson(v, out);
-  return out;
+  Writer writer;
+  Encode(v, writer);
+  return std::string(writer.Text());
 }
 
 void EncodeJson(const Map& m, std::string& out) {
-  Writer writer(out);
+  Writer writer;
   EncodeMap(m, writer);
+  out.append(writer.Text());
 }
 
 std::string EncodeJson(const Map& m) {
-  std::string out;
-  EncodeJson(m, out);
-  return out;
+  Writer writer;
+  EncodeMap(m, writer);
+  return std::string(writer.Text());
 }
 
 namespace {

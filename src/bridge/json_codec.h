@@ -9,8 +9,13 @@
 //
 // The reader is lenient, because the native side's texts are: commas are optional, only the
 // first value of a text is read, unknown escapes are dropped, a string may run to the end of
-// the text. It still tells a member that is the JSON null apart from a member it cannot read:
-// the latter fails the object or list it stands in, and with it every container around it.
+// the text. It still tells a member that is the JSON null apart from a member it cannot read
+// (a bare word other than true, false and null, a bad \u escape, a missing ':' or closer,
+// nesting deeper than kMaxJsonDepth): the latter fails the object or list it stands in, and
+// with it every container around it. A number token (from '-' or a digit to the next white
+// space or one of { } [ ] , : ") with '.', 'e' or 'E' is a double, any other a 64-bit
+// integer; a token that does not read whole as one (a sign alone, "1e", an integer outside
+// the 64-bit range, a double outside the double range) gives 0 of its type.
 //
 //   std::string text = bridge::EncodeJson(value);       // or EncodeJson(value, text) to append
 //   platform::json::Value v = bridge::DecodeJson(text);  // null when nothing can be read

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,10 +142,17 @@ TEST(JsonEncodeTest, FloatsUseTheirOwnShortestText) {
     float value;
     std::string_view json;
   } cases[] = {
-      {0.1f, "0.1"},    {1.5f, "1.5"},
-      {0.7f, "0.7"},    {16777216.0f, "16777216"},
-      {1e15f, "1E+15"}, {std::numeric_limits<float>::max(), "3.4028235E+38"},
-      {1e-5f, "1E-05"}, {std::numeric_limits<float>::quiet_NaN(), "null"},
+      {0.1f, "0.1"},
+      {1.5f, "1.5"},
+      {0.7f, "0.7"},
+      {16777216.0f, "16777216"},
+      // Above 2^24 floats are more than 1 apart: the shortest text is not the integer.
+      {123456792.0f, "123456790"},
+      {-3e9f, "-3000000000"},
+      {1e15f, "1E+15"},
+      {std::numeric_limits<float>::max(), "3.4028235E+38"},
+      {1e-5f, "1E-05"},
+      {std::numeric_limits<float>::quiet_NaN(), "null"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(EncodeJson(Value(c.value)), c.json) << c.json;
@@ -401,6 +412,77 @@ TEST(JsonRoundTripTest, DoublesReadBackExactly) {
     ASSERT_TRUE(v.IsDouble() || v.IsInt()) << d;
     const double back = v.IsDouble() ? v.AsDouble() : static_cast<double>(v.AsInt());
     EXPECT_EQ(back, d) << EncodeJson(Value(d));
+  }
+}
+
+// The significant digits of a number text ("-0.0012300" -> "123", "1.5E+17" -> "15").
+std::string SignificantDigits(std::string_view text) {
+  std::string digits;
+  for (char c : text) {
+    if (c == 'e' || c == 'E') break;
+    if (c >= '0' && c <= '9') digits.push_back(c);
+  }
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return "0";
+  digits.erase(0, first);
+  digits.erase(digits.find_last_not_of('0') + 1);
+  return digits;
+}
+
+TEST(JsonRoundTripTest, DoublesGetTheSameShortestDigitsAsTheGeneralSearch) {
+  // Decimal-looking doubles take a faster path than arbitrary ones; both must give the
+  // digits of std::to_chars' shortest form, and read back exactly.
+  std::mt19937_64 random(20240501);
+  std::vector<double> values;
+  for (int i = 0; i < 100000; ++i) {
+    const auto m = static_cast<double>(random() % 100000000);
+    values.push_back(m / std::pow(10.0, static_cast<double>(random() % 12)));
+    std::uint64_t bits = random();
+    double any;
+    std::memcpy(&any, &bits, sizeof any);
+    if (std::isfinite(any)) values.push_back(any);
+    values.push_back(
+        std::ldexp(static_cast<double>(random() % 1000000), -static_cast<int>(random() % 40)));
+  }
+  for (int e = -20; e < 60; ++e) values.push_back(std::ldexp(1.0, e));
+  values.insert(values.end(), {0.5, 2.5, 1e-4, 9.9999999999999991e-5, 1e15 - 0.125, 0.3, 1.0 / 3});
+  int mismatches = 0;
+  for (double d : values) {
+    const std::string text = EncodeJson(Value(d));
+    char expected[64];
+    const auto end =
+        std::to_chars(expected, expected + sizeof expected, d, std::chars_format::scientific).ptr;
+    const Value back = DecodeJson(text);
+    const double read = back.IsDouble() ? back.AsDouble() : static_cast<double>(back.AsInt());
+    if (read != d ||
+        SignificantDigits(text) != SignificantDigits(std::string_view(
+                                       expected, static_cast<std::size_t>(end - expected)))) {
+      if (++mismatches <= 10) ADD_FAILURE() << std::string(expected, end) << " written as " << text;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(JsonDecodeTest, DecimalsReadExactlyAsFromChars) {
+  // Short decimals take a faster path than other number texts; both must give the
+  // correctly rounded double.
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 100000; ++i) {
+    std::string text = random() % 2 == 0 ? "-" : "";
+    const auto intDigits = 1 + random() % 10;
+    const auto fractionDigits = 1 + random() % 12;
+    for (std::uint64_t d = 0; d < intDigits; ++d) text += static_cast<char>('0' + random() % 10);
+    text += '.';
+    for (std::uint64_t d = 0; d < fractionDigits; ++d) {
+      text += static_cast<char>('0' + random() % 10);
+    }
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const Value v = DecodeJson("[" + text + "]");
+    ASSERT_TRUE(v.IsList()) << text;
+    ASSERT_TRUE(v.AsList()[0].IsDouble()) << text;
+    const double got = v.AsList()[0].AsDouble();
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
   }
 }
 
