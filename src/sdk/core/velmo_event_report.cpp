@@ -19,12 +19,9 @@ constexpr std::string_view kModule = Method::kModule;
 void Send(std::string_view method) { Fire(kModule, method); }
 void Send(std::string_view method, const Params& params) { Fire(kModule, method, params.map()); }
 
+// A list of texts goes out as a JSON array of texts, a missing list as null.
 Value TextListValue(const OptTextList& list) {
-  if (!list) return Value();
-  platform::json::List values;
-  values.reserve(list->size());
-  for (const std::string& text : *list) values.emplace_back(text);
-  return Value(std::move(values));
+  return list ? Value(platform::json::TextArray(*list)) : Value();
 }
 
 }  // namespace
