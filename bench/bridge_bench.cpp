@@ -184,9 +184,5 @@ bool RegisterCodecBenchmarks() {
 
 }  // namespace
 
-// =======================================================================================
-// Round-trip benchmarks (calls through the bridge and the simulated host) go below this
-// line.
-// =======================================================================================
-
+// The keyed round trip and dispatch benchmarks are in bridge_roundtrip.cpp.
 BENCHMARK_MAIN();
