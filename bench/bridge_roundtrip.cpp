@@ -39,7 +39,8 @@ struct Bench {
   Bench() {
     bridge::StaticState::ResetAllForTests();
     platform::java::ClassRegistry::Instance().Register(
-        "com.velmo.sdk.tarn.bridge.VelmoSDKTarnBridge", [] { return std::make_shared<FixedAnswer>(); });
+        "com.velmo.sdk.tarn.bridge.VelmoSDKTarnBridge",
+        [] { return std::make_shared<FixedAnswer>(); });
     player = std::make_unique<platform::engine::Player>();
     bridge::SDKLog::SetLogEnabled(false);
     bridge::NativeAgentManager::Instance();
@@ -69,7 +70,9 @@ BENCHMARK(KeyedRoundTrip);
 void KeyedEncodeDecodeOnly(benchmark::State& state) {
   const Map params = CallParams();
   for (auto _ : state) {
-    Map envelope{{"method_class", "VelmoTool"}, {"method_name", "trn_base62Encode"}, {"method_params", params}};
+    Map envelope{{"method_class", "VelmoTool"},
+                 {"method_name", "trn_base62Encode"},
+                 {"method_params", params}};
     std::string text = bridge::EncodeJson(envelope);
     benchmark::DoNotOptimize(text);
     Value answer = bridge::DecodeJson(kAnswer);
@@ -88,10 +91,12 @@ void KeyedDispatch(benchmark::State& state) {
   };
   std::int64_t total = 0;
   for (std::int64_t i = 0; i < state.range(0); ++i) {
-    agent.AddNativeCallback(700, std::make_shared<bridge::CallMethodInfo<bool, std::int32_t>>(
-                                     parse, [&total](bool ok, std::int32_t n) { total += ok ? n : 0; }));
+    agent.AddNativeCallback(700,
+                            std::make_shared<bridge::CallMethodInfo<bool, std::int32_t>>(
+                                parse, [&total](bool ok, std::int32_t n) { total += ok ? n : 0; }));
   }
-  const std::string message = R"({"method_name":700,"method_params":{"isSuccess":true,"unreadCount":3}})";
+  const std::string message =
+      R"({"method_name":700,"method_params":{"isSuccess":true,"unreadCount":3}})";
   auto* manager = agent.GetCallbackManager();
   for (auto _ : state) manager->NativeCallback(message);
   benchmark::DoNotOptimize(total);

@@ -38,9 +38,9 @@ struct World {
     }
     auto& tarn = bridge::TarnAgent::Instance();
     for (int i = 0; i < 4; ++i) {
-      tarn.Tarn2SDK("VelmoAd", "trn_show", nullptr, [](const Map*) {},
-                    i % 2 == 0 ? bridge::RegisterType::Listener
-                               : bridge::RegisterType::AsyncCallback);
+      tarn.Tarn2SDK(
+          "VelmoAd", "trn_show", nullptr, [](const Map*) {},
+          i % 2 == 0 ? bridge::RegisterType::Listener : bridge::RegisterType::AsyncCallback);
     }
   }
   platform::engine::Player player;

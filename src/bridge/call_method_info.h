@@ -57,7 +57,8 @@ class CallMethodInfo : public CallMethodInfo<> {
  public:
   CallMethodInfo(HashParamsParse<T...> varParse, std::function<void(T...)> varCallback)
       : _parse(std::move(varParse)), _callback(std::move(varCallback)) {
-    if (!_parse || !_callback) throw std::invalid_argument("a callback record needs a parser and an action");
+    if (!_parse || !_callback)
+      throw std::invalid_argument("a callback record needs a parser and an action");
   }
 
   void InvokeCallback(const platform::json::Map* varInfo) override {

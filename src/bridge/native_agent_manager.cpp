@@ -86,8 +86,9 @@ platform::json::Map NativeAgentManager::CallNative(std::string_view json) {
 
   const std::int32_t code = conv::ToInt32(map->Find(GlobalParams::Code));
   if (code != 1 && SDKLog::IsLogEnabled()) {
-    SDKLog::LogError(SDKLog::Format("Tarn call Native Bridge Method error. 错误参数: {0}. Code: {1}",
-                                    SDKLog::FormatJsonIfNeeded(json), code));
+    SDKLog::LogError(
+        SDKLog::Format("Tarn call Native Bridge Method error. 错误参数: {0}. Code: {1}",
+                       SDKLog::FormatJsonIfNeeded(json), code));
   }
   SDKLog::PrintNativeResponseParam(answer);
   return std::move(*map);
@@ -166,4 +167,3 @@ bool NativeAgentManager::HasCallbackList(std::int32_t methodName) const {
 }
 
 }  // namespace bridge
-

@@ -85,15 +85,11 @@ void SDKLog::PrintCallNativeParam(std::string_view text) { Traffic("call native:
 void SDKLog::PrintCallNativeParam(const platform::json::Value& value) {
   Traffic("call native: ", value);
 }
-void SDKLog::PrintNativeResponseParam(std::string_view text) {
-  Traffic("native response: ", text);
-}
+void SDKLog::PrintNativeResponseParam(std::string_view text) { Traffic("native response: ", text); }
 void SDKLog::PrintNativeResponseParam(const platform::json::Value& value) {
   Traffic("native response: ", value);
 }
-void SDKLog::PrintNativeCallbackParam(std::string_view text) {
-  Traffic("native callback: ", text);
-}
+void SDKLog::PrintNativeCallbackParam(std::string_view text) { Traffic("native callback: ", text); }
 void SDKLog::PrintNativeCallbackParam(const platform::json::Value& value) {
   Traffic("native callback: ", value);
 }

@@ -9,11 +9,11 @@
 //   SDKLog::LogFormat("unread {0}", count);
 //   SDKLog::PrintCallNativeParam(envelopeText);
 
-#include <string>
-#include <string_view>
-
 #include <fmt/args.h>
 #include <fmt/format.h>
+
+#include <string>
+#include <string_view>
 
 #include "platform/json/value.h"
 
@@ -41,16 +41,28 @@ class SDKLog {
   static void Assert(bool condition, std::string_view message);
 
   static void PrintCallNativeParam(std::string_view text);
-  static void PrintCallNativeParam(const std::string& text) { PrintCallNativeParam(std::string_view(text)); }
-  static void PrintCallNativeParam(const char* text) { PrintCallNativeParam(std::string_view(text)); }
+  static void PrintCallNativeParam(const std::string& text) {
+    PrintCallNativeParam(std::string_view(text));
+  }
+  static void PrintCallNativeParam(const char* text) {
+    PrintCallNativeParam(std::string_view(text));
+  }
   static void PrintCallNativeParam(const platform::json::Value& value);
   static void PrintNativeResponseParam(std::string_view text);
-  static void PrintNativeResponseParam(const std::string& text) { PrintNativeResponseParam(std::string_view(text)); }
-  static void PrintNativeResponseParam(const char* text) { PrintNativeResponseParam(std::string_view(text)); }
+  static void PrintNativeResponseParam(const std::string& text) {
+    PrintNativeResponseParam(std::string_view(text));
+  }
+  static void PrintNativeResponseParam(const char* text) {
+    PrintNativeResponseParam(std::string_view(text));
+  }
   static void PrintNativeResponseParam(const platform::json::Value& value);
   static void PrintNativeCallbackParam(std::string_view text);
-  static void PrintNativeCallbackParam(const std::string& text) { PrintNativeCallbackParam(std::string_view(text)); }
-  static void PrintNativeCallbackParam(const char* text) { PrintNativeCallbackParam(std::string_view(text)); }
+  static void PrintNativeCallbackParam(const std::string& text) {
+    PrintNativeCallbackParam(std::string_view(text));
+  }
+  static void PrintNativeCallbackParam(const char* text) {
+    PrintNativeCallbackParam(std::string_view(text));
+  }
   static void PrintNativeCallbackParam(const platform::json::Value& value);
 
   // A text is read as JSON and written back indented; any other value is written indented.

@@ -30,8 +30,9 @@ bool MaskSecrets(platform::json::Value& v) {
 }
 
 bool MayHoldSecret(std::string_view text) {
-  return std::any_of(kSecretMembers.begin(), kSecretMembers.end(),
-                     [&](std::string_view key) { return text.find(key) != std::string_view::npos; });
+  return std::any_of(kSecretMembers.begin(), kSecretMembers.end(), [&](std::string_view key) {
+    return text.find(key) != std::string_view::npos;
+  });
 }
 
 }  // namespace bridge

@@ -22,10 +22,11 @@ class BridgeObject : public platform::java::JavaObject {
 
   platform::java::Result Call(std::string_view method,
                               const std::vector<platform::java::Arg>& args) override {
-    const Path path = method == "TarnNativeMethod" ? Path::kKeyed
-                      : method == "Tarn2SDK"       ? Path::kSession
-                                                   : throw platform::java::JavaException(
-                                                         "NoSuchMethodError: " + std::string(method));
+    const Path path =
+        method == "TarnNativeMethod" ? Path::kKeyed
+        : method == "Tarn2SDK"
+            ? Path::kSession
+            : throw platform::java::JavaException("NoSuchMethodError: " + std::string(method));
     if (args.size() != 1 || !std::holds_alternative<std::string>(args[0])) {
       throw platform::java::JavaException("NoSuchMethodError: " + std::string(method) +
                                           " takes one string");
@@ -76,7 +77,8 @@ int SdkHost::InstanceCount() const {
   return instances_;
 }
 
-void SdkHost::ScriptKeyed(std::string module, std::string method, std::optional<std::string> answer) {
+void SdkHost::ScriptKeyed(std::string module, std::string method,
+                          std::optional<std::string> answer) {
   OnKeyed(std::move(module), std::move(method), Fixed(std::move(answer)));
 }
 

@@ -39,11 +39,11 @@ enum class Path { kKeyed, kSession };
 struct Envelope {
   int instance = 0;  // 1 for the first bridge object made, 2 for the second, ...
   Path path = Path::kKeyed;
-  std::string text;  // exactly as received
-  bool valid = false;  // the text is a JSON object
+  std::string text;         // exactly as received
+  bool valid = false;       // the text is a JSON object
   platform::json::Map map;  // the envelope's members
-  std::string module;  // "method_class" or "className"
-  std::string method;  // "method_name" or "methodName"
+  std::string module;       // "method_class" or "className"
+  std::string method;       // "method_name" or "methodName"
   // "method_params" or "args"; nullptr when absent.
   const platform::json::Value* Params() const;
 };

@@ -1,6 +1,7 @@
+#include "host/sdk_host.h"
+
 #include <gtest/gtest.h>
 
-#include "host/sdk_host.h"
 #include "platform/engine/component.h"
 #include "platform/engine/player.h"
 #include "platform/java/java_object.h"
@@ -39,11 +40,13 @@ TEST_F(SdkHostTest, AnswersByDefaultAndByScript) {
   host->ScriptSession("M", "trn_a", "[1]");
   EXPECT_EQ(Keyed(*bridge, R"({"method_class":"M","method_name":"trn_a"})"), std::nullopt);
   EXPECT_EQ(Keyed(*bridge, R"({"method_class":"M","method_name":"trn_b"})"), "not json");
-  EXPECT_EQ(bridge->CallText("Tarn2SDK", {std::string(R"({"className":"M","methodName":"trn_a"})")}),
-            "[1]");
+  EXPECT_EQ(
+      bridge->CallText("Tarn2SDK", {std::string(R"({"className":"M","methodName":"trn_a"})")}),
+      "[1]");
   // A keyed script does not answer the session path, nor the other way round.
-  EXPECT_EQ(bridge->CallText("Tarn2SDK", {std::string(R"({"className":"M","methodName":"trn_b"})")}),
-            R"({"code":1})");
+  EXPECT_EQ(
+      bridge->CallText("Tarn2SDK", {std::string(R"({"className":"M","methodName":"trn_b"})")}),
+      R"({"code":1})");
   EXPECT_THROW(bridge->CallText("Other", {std::string("x")}), platform::java::JavaException);
 }
 
@@ -67,12 +70,14 @@ TEST_F(SdkHostTest, RecordsEveryEnvelopeWithItsInstance) {
 }
 
 TEST_F(SdkHostTest, PostsCallbacksAtOnceOrOnTheNextFrame) {
-  auto& keyed = player->CreateObject("NativeCallbackManager").AddComponent<Receiver>("NativeCallback");
+  auto& keyed =
+      player->CreateObject("NativeCallbackManager").AddComponent<Receiver>("NativeCallback");
   auto& session = player->CreateObject("SDK2TarnManager").AddComponent<Receiver>("SDK2Tarn");
 
   host->PostKeyed(101, Map{{"isSuccess", true}}, Delivery::kNow);
   ASSERT_EQ(keyed.texts.size(), 1u);
-  EXPECT_EQ(MapOf(keyed.texts[0]), MapOf(R"({"method_name":101,"method_params":{"isSuccess":true}})"));
+  EXPECT_EQ(MapOf(keyed.texts[0]),
+            MapOf(R"({"method_name":101,"method_params":{"isSuccess":true}})"));
 
   host->PostSession(3, "Listener", std::nullopt, Delivery::kNextFrame);
   host->PostKeyedRaw("{broken", Delivery::kNextFrame);
@@ -84,13 +89,15 @@ TEST_F(SdkHostTest, PostsCallbacksAtOnceOrOnTheNextFrame) {
 }
 
 TEST_F(SdkHostTest, RepliesMayCallBackInsideTheCall) {
-  auto& keyed = player->CreateObject("NativeCallbackManager").AddComponent<Receiver>("NativeCallback");
+  auto& keyed =
+      player->CreateObject("NativeCallbackManager").AddComponent<Receiver>("NativeCallback");
   host->OnKeyed("VelmoSDK", "trn_registerSdkInitCallback", [this](const host::Envelope& e) {
     host->PostKeyed(101, std::nullopt, Delivery::kNow);
     return std::optional<std::string>(R"({"code":1,"result":")" + e.method + "\"}");
   });
   auto bridge = ClassRegistry::Instance().NewObject(host::kBridgeClass);
-  auto answer = Keyed(*bridge, R"({"method_class":"VelmoSDK","method_name":"trn_registerSdkInitCallback"})");
+  auto answer =
+      Keyed(*bridge, R"({"method_class":"VelmoSDK","method_name":"trn_registerSdkInitCallback"})");
   EXPECT_EQ(answer, R"({"code":1,"result":"trn_registerSdkInitCallback"})");
   EXPECT_EQ(keyed.texts.size(), 1u);
 }

@@ -29,8 +29,8 @@ using Arg = std::variant<std::string, std::vector<std::uint8_t>, std::int32_t, s
                          std::shared_ptr<JavaObject>>;
 
 // What a method returns: nothing, a text (nullopt is Java's null), a boolean or an integer.
-using Result = std::variant<std::monostate, std::optional<std::string>, bool, std::int32_t,
-                            std::int64_t>;
+using Result =
+    std::variant<std::monostate, std::optional<std::string>, bool, std::int32_t, std::int64_t>;
 
 // Raised by a call that throws on the Java side, or that names no such method.
 class JavaException : public std::runtime_error {

@@ -99,10 +99,10 @@ class Value {
   enum class Kind {
     kNull,
     kText,
-    kInt,     // signed integer of any width, held as 64 bits
-    kUInt,    // unsigned integer of any width, held as 64 bits
+    kInt,   // signed integer of any width, held as 64 bits
+    kUInt,  // unsigned integer of any width, held as 64 bits
     kDouble,
-    kFloat,   // single precision: written in its own shortest form
+    kFloat,  // single precision: written in its own shortest form
     kBool,
     kChar,
     kMap,

@@ -4,7 +4,8 @@
 //   Fire(Module::VelmoTerms, NativeMethod::Terms::hidePolicyTerms);              // answer ignored
 //   bool b = Get(Module::VelmoCMP, NativeMethod::CMP::IsInEurope, bridge::conv::ToBool);
 //   auto s = GuardedGet(module, method, bridge::conv::ToInt16, std::int16_t{-1},
-//                       LogChannel::kEngineError, "...");                 // failure: line + fallback
+//                       LogChannel::kEngineError, "...");                 // failure: line +
+//                       fallback
 //   OptMap info = DecodeResultMap(Call(module, method));                   // "result" is JSON text
 //
 // A host answer that is missing or not a map raises bridge::BridgeError to the caller, and
@@ -40,8 +41,7 @@ T ResultOf(const Map& answer, Rule<T> rule) {
 
 // A keyed call whose "result" is converted by rule; a failed conversion raises.
 template <typename T>
-T Get(std::string_view module, std::string_view method, Rule<T> rule,
-      const Map* params = nullptr) {
+T Get(std::string_view module, std::string_view method, Rule<T> rule, const Map* params = nullptr) {
   return ResultOf(Call(module, method, params), rule);
 }
 

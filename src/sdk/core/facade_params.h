@@ -29,7 +29,9 @@ class Params {
     return *this;
   }
   // The map, or JSON null when it is missing.
-  Params& MapOrNull(std::string key, const OptMap& map) { return Set(std::move(key), MapValue(map)); }
+  Params& MapOrNull(std::string key, const OptMap& map) {
+    return Set(std::move(key), MapValue(map));
+  }
   // The map, or {} when it is missing.
   Params& MapOrEmpty(std::string key, const OptMap& map) {
     return Set(std::move(key), map ? Value(*map) : Value(Map()));

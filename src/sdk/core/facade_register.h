@@ -82,7 +82,8 @@ inline void RegisterOnce(std::int32_t key, std::function<void()> callback) {
 template <typename... T>
 void RegisterOnce(std::int32_t key, bridge::HashParamsParse<T...> parse,
                   std::type_identity_t<std::function<void(T...)>> callback) {
-  if (callback) detail::Append(key, detail::Record<T...>(std::move(parse), std::move(callback)), true);
+  if (callback)
+    detail::Append(key, detail::Record<T...>(std::move(parse), std::move(callback)), true);
 }
 
 // Replacing listener registration: the key's records are removed, then a lasting record is
@@ -110,7 +111,8 @@ inline void RegisterAdded(std::int32_t key, std::function<void()> callback) {
 template <typename... T>
 void RegisterAdded(std::int32_t key, bridge::HashParamsParse<T...> parse,
                    std::type_identity_t<std::function<void(T...)>> callback) {
-  if (callback) detail::Append(key, detail::Record<T...>(std::move(parse), std::move(callback)), false);
+  if (callback)
+    detail::Append(key, detail::Record<T...>(std::move(parse), std::move(callback)), false);
 }
 
 }  // namespace sdk::core

@@ -19,8 +19,8 @@ using testing_support::MapOf;
 class FacadeToolkitTest : public BridgeTest {};
 
 TEST_F(FacadeToolkitTest, ParsersReadTheirFieldsInOrderAndNeedAMap) {
-  auto parse = Parse(Field{"isSuccess", bridge::conv::ToBool}, Field{"unreadCount", bridge::conv::ToInt32},
-                     Field{"data", MapOrFail});
+  auto parse = Parse(Field{"isSuccess", bridge::conv::ToBool},
+                     Field{"unreadCount", bridge::conv::ToInt32}, Field{"data", MapOrFail});
   Map m = MapOf(R"({"isSuccess":"TRUE","unreadCount":2.5,"data":{"a":1}})");
   bool ok = false;
   std::int32_t n = -1;
@@ -42,10 +42,13 @@ TEST_F(FacadeToolkitTest, DepartingRulesSayWhatTheyAccept) {
     bool isMap;
   };
   const Case cases[] = {
-      {R"({"v":true})", true, std::nullopt, false},  {R"({"v":"False"})", false, std::nullopt, false},
-      {R"({"v":1})", std::nullopt, 1, false},        {R"({"v":"12"})", std::nullopt, 12, false},
+      {R"({"v":true})", true, std::nullopt, false},
+      {R"({"v":"False"})", false, std::nullopt, false},
+      {R"({"v":1})", std::nullopt, 1, false},
+      {R"({"v":"12"})", std::nullopt, 12, false},
       {R"({"v":"12.5"})", std::nullopt, std::nullopt, false},
-      {R"({})", std::nullopt, std::nullopt, false},  {R"({"v":{}})", std::nullopt, std::nullopt, true},
+      {R"({})", std::nullopt, std::nullopt, false},
+      {R"({"v":{}})", std::nullopt, std::nullopt, true},
   };
   for (const Case& c : cases) {
     Map m = MapOf(c.json);
@@ -75,7 +78,8 @@ TEST_F(FacadeToolkitTest, MissingCallbackPolicies) {
   EXPECT_EQ(NativeAgentManager::Instance().CallbackCount(703), 0u);  // removed, nothing added
 
   NativeAgentManager::RegisterCallback(801, [&runs] { ++runs; });
-  EXPECT_FALSE(RegisterReplacing(801, std::function<void()>(), OnMissing::Refuse(LogChannel::kSdkError, "no callback")));
+  EXPECT_FALSE(RegisterReplacing(801, std::function<void()>(),
+                                 OnMissing::Refuse(LogChannel::kSdkError, "no callback")));
   EXPECT_EQ(Errors(), (std::vector<std::string>{"no callback"}));
   EXPECT_EQ(NativeAgentManager::Instance().CallbackCount(801), 1u);
 
@@ -89,8 +93,10 @@ TEST_F(FacadeToolkitTest, RegistrationStylesBehaveAsTheirNamesSay) {
   auto parse = Parse(Field{"n", bridge::conv::ToInt32});
   RegisterOnce(705, parse, [&seen](std::int32_t n) { seen.push_back(n); });
   RegisterOnce(705, parse, [&seen](std::int32_t n) { seen.push_back(10 * n); });
-  RegisterReplacing(704, parse, [&seen](std::int32_t n) { seen.push_back(100 * n); }, OnMissing::NoRecord());
-  RegisterReplacing(704, parse, [&seen](std::int32_t n) { seen.push_back(1000 * n); }, OnMissing::NoRecord());
+  RegisterReplacing(
+      704, parse, [&seen](std::int32_t n) { seen.push_back(100 * n); }, OnMissing::NoRecord());
+  RegisterReplacing(
+      704, parse, [&seen](std::int32_t n) { seen.push_back(1000 * n); }, OnMissing::NoRecord());
   RegisterAdded(2001, parse, [&seen](std::int32_t n) { seen.push_back(-n); });
   RegisterAdded(2001, parse, [&seen](std::int32_t n) { seen.push_back(-n); });
   for (int key : {705, 705, 704, 2001}) host->PostKeyed(key, Map{{"n", 1}}, Delivery::kNow);
@@ -103,7 +109,9 @@ TEST_F(FacadeToolkitTest, CallHelpersConvertTheResult) {
   host->ScriptKeyed("M", "trn_text", R"({"code":1,"result":"[1]"})");
   EXPECT_EQ(Get("M", "trn_int", bridge::conv::ToInt32), 40000);
   EXPECT_THROW(Get("M", "trn_int", bridge::conv::ToInt16), bridge::ConversionError);
-  EXPECT_EQ(GuardedGet("M", "trn_int", bridge::conv::ToInt16, std::int16_t{-1}, LogChannel::kEngineError, "bad"), -1);
+  EXPECT_EQ(GuardedGet("M", "trn_int", bridge::conv::ToInt16, std::int16_t{-1},
+                       LogChannel::kEngineError, "bad"),
+            -1);
   EXPECT_EQ(Errors(), (std::vector<std::string>{"bad"}));
   EXPECT_EQ(DecodeResultMap(Call("M", "trn_json")), MapOf(R"({"a":1})"));
   EXPECT_EQ(DecodeResultMap(Call("M", "trn_text")), std::nullopt);
