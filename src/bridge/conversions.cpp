@@ -10,6 +10,7 @@
 
 #include "bridge/bridge_error.h"
 #include "bridge/json_codec.h"
+#include "platform/json/utf8.h"
 
 namespace bridge::conv {
 
@@ -125,18 +126,8 @@ std::string TextOf(const Value& v, std::string_view target) {
       return v.AsBool() ? "True" : "False";
     case Value::Kind::kChar: {
       // The character as a UTF-8 text; a lone surrogate in the 3-byte form the codec uses.
-      const unsigned code = v.AsChar().code;
       std::string out;
-      if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-      } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-      } else {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-      }
+      platform::json::AppendUtf8(out, v.AsChar().code);
       return out;
     }
     case Value::Kind::kEnum: {

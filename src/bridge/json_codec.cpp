@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/json/utf8.h"
+
 namespace bridge {
 
 namespace {
@@ -20,6 +22,7 @@ using platform::json::List;
 using platform::json::Map;
 using platform::json::TextArray;
 using platform::json::Value;
+using platform::json::WriteUtf8;
 
 using Byte = unsigned char;
 
@@ -559,31 +562,6 @@ int HexValue(Byte c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// Writes code (surrogates included, in their 3-byte form) as UTF-8 at dst; returns the
-// number of bytes (1 to 4).
-std::size_t WriteUtf8(char* dst, char32_t code) {
-  if (code < 0x80) {
-    dst[0] = static_cast<char>(code);
-    return 1;
-  }
-  if (code < 0x800) {
-    dst[0] = static_cast<char>(0xC0 | (code >> 6));
-    dst[1] = static_cast<char>(0x80 | (code & 0x3F));
-    return 2;
-  }
-  if (code < 0x10000) {
-    dst[0] = static_cast<char>(0xE0 | (code >> 12));
-    dst[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    dst[2] = static_cast<char>(0x80 | (code & 0x3F));
-    return 3;
-  }
-  dst[0] = static_cast<char>(0xF0 | (code >> 18));
-  dst[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-  dst[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  dst[3] = static_cast<char>(0x80 | (code & 0x3F));
-  return 4;
 }
 
 // Writes one UTF-16 code unit read from a \u escape at the end of the n bytes in buf (which

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/json/utf8.h"
+
 namespace platform::json {
 
 namespace {
@@ -193,16 +195,7 @@ std::string CharToUtf8(char16_t code) {
   // A lone surrogate has no UTF-8 form (and strict readers refuse its escape).
   if (code >= 0xD800 && code <= 0xDFFF) return std::string(kReplacement);
   std::string s;
-  if (code < 0x80) {
-    s.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    s.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    s.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    s.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    s.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
+  AppendUtf8(s, code);
   return s;
 }
 
