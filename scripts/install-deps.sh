@@ -7,6 +7,10 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libsimdjson-dev
+  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+  libzip-dev zipcmp zipmerge ziptool
+  libasio-dev libcli11-dev pkg-config
+  clang-format curl unzip zip
   nlohmann-json3-dev rapidjson-dev
 )
 

@@ -1,0 +1,66 @@
+#pragma once
+// ProcessState and ProcessWide<T>: process-wide state that tests can put back to its start.
+//
+// Every piece of static state in the system (a lazily made singleton, a switch, a registry)
+// registers how to reset itself, once, the first time it is used. Tests and benchmarks call
+// the one ResetAllForTests() to start from a clean process, whatever layer the state lives in.
+//
+//   class Pool { ... };
+//   Pool& ThePool() { static ProcessWide<Pool> pool; return pool.Get(); }
+//
+//   ProcessState::OnReset([] { g_enabled = true; });   // a plain switch
+//   ProcessState::ResetAllForTests();                   // in a fixture's SetUp and TearDown
+//
+// Not thread-safe: registration and reset happen on the main thread.
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+class ProcessState {
+ public:
+  // Registers, for the rest of the process, an action that puts one piece of static state
+  // back to its start. Register each piece once.
+  static void OnReset(std::function<void()> reset);
+  // Runs every registered action, newest first. Test-only.
+  static void ResetAllForTests();
+};
+
+// A lazily made process-wide object of T (made with T's no-argument constructor at first
+// use) that a test reset destroys; the next Get makes a fresh one.
+template <typename T>
+class ProcessWide {
+ public:
+  ProcessWide() = default;
+  ProcessWide(const ProcessWide&) = delete;
+  ProcessWide& operator=(const ProcessWide&) = delete;
+
+  T& Get() {
+    if (!_instance) {
+      if (!_resetRegistered) {
+        _resetRegistered = true;
+        ProcessState::OnReset([this] { Reset(); });
+      }
+      _instance = std::make_unique<T>();
+    }
+    return *_instance;
+  }
+
+  // True once Get has made the object (and until a test reset).
+  bool Has() const { return _instance != nullptr; }
+
+  // Destroys the object now; the next Get makes a fresh one.
+  void Reset() {
+    // Moved out first, so that a destructor that reaches back through Get sees no half-dead
+    // object.
+    std::unique_ptr<T> old = std::move(_instance);
+    old.reset();
+  }
+
+ private:
+  std::unique_ptr<T> _instance;
+  bool _resetRegistered = false;
+};
+
+}  // namespace platform
