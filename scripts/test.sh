@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The one command that sets up a fresh machine, builds everything and runs every test.
+# The one command that sets up a fresh machine, builds everything (the Release tree,
+# build-release) and runs every test. Extra arguments go to cmake: CI adds -DSHELL_WERROR=ON.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$root/build"
-ctest --test-dir "$root/build" --output-on-failure --parallel "$(nproc)"
+"$root/scripts/build.sh" --preset release -DSHELL_WERROR=OFF "$@"
+cd "$root" && ctest --preset release --parallel "$(nproc)"
