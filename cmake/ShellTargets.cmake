@@ -70,6 +70,8 @@ function(shell_library name)
     return()
   endif()
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/${top} ${CMAKE_CURRENT_SOURCE_DIR})
+  # libvelmo_bridge.a, not libbridge.a, in a prefix shared with other packages.
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME velmo_${name})
   install(TARGETS ${name} EXPORT ${SHELL_EXPORT_SET} ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${SHELL_INCLUDE_SUBDIR}/${rel})
   set_property(GLOBAL APPEND PROPERTY SHELL_EXPORTED_DEPS ${ARG_DEPS})
