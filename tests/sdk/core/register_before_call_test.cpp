@@ -71,6 +71,11 @@ TEST_F(RegisterBeforeCallTest, AnAnswerInsideTheCallReachesItsCallback) {
   const auto note = [](Heard& heard, std::string text) {
     return [&heard, text] { heard.push_back(text); };
   };
+  const auto unread = [](Heard& heard) {
+    return [&heard](bool ok, std::int32_t n) {
+      heard.push_back((ok ? "unread " : "x ") + std::to_string(n));
+    };
+  };
   const std::vector<Row> rows = {
       // Terms: the launcher's agreement listener and the policy page.
       {"VelmoTerms", "trn_registerTermsPrivacyAgreementPageCallback", 801, R"({"isAgree":true})",
@@ -121,19 +126,13 @@ TEST_F(RegisterBeforeCallTest, AnAnswerInsideTheCallReachesItsCallback) {
        "data map"},
       {"VelmoSupport", "trn_setEventNoticeUnreadMessageBlock", 700,
        R"({"isSuccess":true,"unreadCount":2})",
-       [](Heard& h, auto&) {
-         VelmoSupport::registerSetEventNoticeUnreadMessageListener([&h](bool ok, std::int32_t n) {
-           h.push_back((ok ? "unread " : "x ") + std::to_string(n));
-         });
+       [unread](Heard& h, auto&) {
+         VelmoSupport::registerSetEventNoticeUnreadMessageListener(unread(h));
        },
        "unread 2"},
       {"VelmoSupport", "trn_getEventNoticeUnreadMessage", 705,
        R"({"isSuccess":true,"unreadCount":7})",
-       [](Heard& h, auto&) {
-         VelmoSupport::getEventNoticeUnreadMessage([&h](bool ok, std::int32_t n) {
-           h.push_back((ok ? "unread " : "x ") + std::to_string(n));
-         });
-       },
+       [unread](Heard& h, auto&) { VelmoSupport::getEventNoticeUnreadMessage(unread(h)); },
        "unread 7"},
       {"VelmoSupport", "trn_setGameSupportCallback", 701, R"({"action":7})",
        [](Heard& h, auto&) {
