@@ -82,10 +82,12 @@ class ScriptableRenderContext {
     DrawCall draw;          // kDraw
   };
 
+  virtual ~ScriptableRenderContext() = default;
+
   // Records a copy of the buffer's commands (the buffer keeps them).
-  void ExecuteCommandBuffer(const CommandBuffer& cmd);
-  void DrawRenderers(const CullingResults& cullResults, const DrawingSettings& drawing,
-                     const FilteringSettings& filtering);
+  virtual void ExecuteCommandBuffer(const CommandBuffer& cmd);
+  virtual void DrawRenderers(const CullingResults& cullResults, const DrawingSettings& drawing,
+                             const FilteringSettings& filtering);
   void Submit();
 
   const std::vector<Event>& events() const { return events_; }
