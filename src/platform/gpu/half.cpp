@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define SHELL_GPU_X86 1
 #endif
@@ -60,6 +61,10 @@ float HalfToFloat(std::uint16_t half) {
 namespace {
 
 #ifdef SHELL_GPU_X86
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wc99-extensions"  // the intrinsics are macros over literals
+#endif
 __attribute__((target("f16c"))) std::uint16_t F16cFloatToHalf(float value) {
   return static_cast<std::uint16_t>(_cvtss_sh(value, _MM_FROUND_TO_NEAREST_INT));
 }
@@ -78,8 +83,22 @@ __attribute__((target("avx,f16c"))) void F16cFloatsToHalves(const float* src, st
   }
   for (; i < n; ++i) dst[i] = F16cFloatToHalf(src[i]);
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
-const bool kHasF16C = __builtin_cpu_supports("f16c") && __builtin_cpu_supports("avx");
+// F16C and AVX from the processor, and the operating system saving the wide registers.
+bool DetectF16C() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
+  constexpr unsigned kOsxsave = 1u << 27, kAvx = 1u << 28, kF16c = 1u << 29;
+  if ((ecx & (kOsxsave | kAvx | kF16c)) != (kOsxsave | kAvx | kF16c)) return false;
+  unsigned xcrLow = 0, xcrHigh = 0;
+  __asm__("xgetbv" : "=a"(xcrLow), "=d"(xcrHigh) : "c"(0));
+  return (xcrLow & 0x6u) == 0x6u;
+}
+
+const bool kHasF16C = DetectF16C();
 #else
 const bool kHasF16C = false;
 #endif
