@@ -43,6 +43,13 @@ Player& Player::Current() {
 
 Player* Player::CurrentOrNull() { return g_current.load(); }
 
+void Player::SetTimeScale(double scale) {
+  if (!std::isfinite(scale) || scale < 0) {
+    throw std::invalid_argument(fmt::format("SetTimeScale: bad scale {}", scale));
+  }
+  timeScale_ = scale;
+}
+
 void Player::Tick(double seconds) {
   if (!std::isfinite(seconds) || seconds < 0) {
     throw std::invalid_argument(fmt::format("Tick: bad frame time {}", seconds));
@@ -55,7 +62,8 @@ void Player::Tick(double seconds) {
   } reset{inTick_};
 
   time_ += seconds;
-  deltaTime_ = seconds;
+  deltaTime_ = seconds * timeScale_;
+  unscaledDeltaTime_ = seconds;
   ++frame_;
 
   std::vector<std::function<void()>> tasks;
@@ -88,7 +96,7 @@ void Player::Tick(double seconds) {
   for (GameObject* obj : Snapshot()) {
     for (Component* component : obj->Components()) {
       if (!live(obj, component) || !component->started_) continue;
-      RunGuarded([&] { component->Update(seconds); });
+      RunGuarded([&] { component->Update(deltaTime_); });
     }
   }
 

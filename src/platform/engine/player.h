@@ -45,7 +45,14 @@ class Player {
   LogHub& Log() { return log_; }
 
   double Time() const { return time_; }
+  // The frame time scaled by TimeScale() (1 unless set); UnscaledDeltaTime() is the frame time
+  // as ticked. Time() advances by the unscaled frame time.
   double DeltaTime() const { return deltaTime_; }
+  double UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+  double TimeScale() const { return timeScale_; }
+  // Takes effect from the next Tick. Throws std::invalid_argument for a negative or non-finite
+  // scale.
+  void SetTimeScale(double scale);
   std::int64_t FrameCount() const { return frame_; }
   bool InTick() const { return inTick_; }
   // Runs one frame. Throws std::invalid_argument for a negative or non-finite step and
@@ -103,6 +110,8 @@ class Player {
   LogHub log_;  // first: outlives the objects, whose OnDestroy may log
   double time_ = 0;
   double deltaTime_ = 0;
+  double unscaledDeltaTime_ = 0;
+  double timeScale_ = 1;
   std::int64_t frame_ = 0;
   bool inTick_ = false;
   bool shuttingDown_ = false;

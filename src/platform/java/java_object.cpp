@@ -29,6 +29,11 @@ std::int64_t JavaObject::CallLong(std::string_view method, const std::vector<Arg
   return Expect<std::int64_t>(Call(method, args), method, "a long");
 }
 
+std::shared_ptr<JavaObject> JavaObject::CallObject(std::string_view method,
+                                                   const std::vector<Arg>& args) {
+  return Expect<std::shared_ptr<JavaObject>>(Call(method, args), method, "an object");
+}
+
 void JavaObject::CallVoid(std::string_view method, const std::vector<Arg>& args) {
   Call(method, args);
 }
@@ -82,10 +87,39 @@ std::shared_ptr<JavaObject> ClassRegistry::GetStaticField(std::string_view class
   return nullptr;
 }
 
+void ClassRegistry::SetStaticInt(std::string className, std::string field, std::int32_t value) {
+  std::lock_guard lock(mutex_);
+  intFields_.insert_or_assign({std::move(className), std::move(field)}, value);
+}
+
+std::int32_t ClassRegistry::GetStaticInt(std::string_view className, std::string_view field) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [key, value] : intFields_) {
+    if (key.first == className && key.second == field) return value;
+  }
+  throw JavaException("NoSuchFieldError: " + std::string(className) + "." + std::string(field));
+}
+
+void ClassRegistry::RegisterStatics(std::string className, std::shared_ptr<JavaObject> statics) {
+  std::lock_guard lock(mutex_);
+  statics_.insert_or_assign(std::move(className), std::move(statics));
+}
+
+std::shared_ptr<JavaObject> ClassRegistry::FindClass(std::string_view className) const {
+  std::lock_guard lock(mutex_);
+  auto it = statics_.find(className);
+  if (it == statics_.end() || it->second == nullptr) {
+    throw JavaException("ClassNotFoundException: " + std::string(className));
+  }
+  return it->second;
+}
+
 void ClassRegistry::Clear() {
   std::lock_guard lock(mutex_);
   factories_.clear();
   fields_.clear();
+  intFields_.clear();
+  statics_.clear();
 }
 
 }  // namespace platform::java

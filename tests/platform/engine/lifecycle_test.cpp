@@ -66,6 +66,22 @@ TEST_F(EngineTest, LifecycleRunsAwakeAtAddThenStartUpdateGuiAndDestroyAtFrameEnd
   EXPECT_THAT(player.Objects(), IsEmpty());
 }
 
+TEST_F(EngineTest, TimeScaleScalesTheFrameTimeButNotTheUnscaledOne) {
+  auto& rec = player.CreateObject("o").AddComponent<Recorder>(trace, "A");
+  player.SetTimeScale(0.5);
+  player.Tick(0.25);
+  EXPECT_DOUBLE_EQ(rec.lastDt, 0.125);
+  EXPECT_DOUBLE_EQ(player.DeltaTime(), 0.125);
+  EXPECT_DOUBLE_EQ(player.UnscaledDeltaTime(), 0.25);
+  player.SetTimeScale(0);
+  player.Tick(0.5);
+  EXPECT_DOUBLE_EQ(player.DeltaTime(), 0);
+  EXPECT_DOUBLE_EQ(player.UnscaledDeltaTime(), 0.5);
+  EXPECT_THROW(player.SetTimeScale(-1), std::invalid_argument);
+  EXPECT_THROW(player.SetTimeScale(std::nan("")), std::invalid_argument);
+  EXPECT_DOUBLE_EQ(player.TimeScale(), 0);
+}
+
 TEST_F(EngineTest, FramePhasesRunInOrder) {
   GameObject& obj = player.CreateObject("stage");
   auto& c = obj.AddComponent<Hooked>();

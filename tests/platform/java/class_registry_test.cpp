@@ -68,3 +68,44 @@ TEST_F(ClassRegistryTest, StaticFieldsHoldObjects) {
 }
 
 }  // namespace
+
+// The static side of a class: static methods on its object, static ints kept by the registry.
+class Statics : public JavaObject {
+ public:
+  const std::string& ClassName() const override { return name_; }
+  Result Call(std::string_view method, const std::vector<Arg>& args) override {
+    if (method == "wrap") {
+      auto made = std::make_shared<Statics>();
+      made->sum = 0;
+      for (std::int64_t v : std::get<std::vector<std::int64_t>>(args.at(0))) made->sum += v;
+      for (std::int32_t v : std::get<std::vector<std::int32_t>>(args.at(1))) made->sum += v;
+      return std::shared_ptr<JavaObject>(made);
+    }
+    return std::shared_ptr<JavaObject>();
+  }
+  std::int64_t sum = -1;
+
+ private:
+  std::string name_ = "com.example.Statics";
+};
+
+TEST_F(ClassRegistryTest, StaticSidesIntFieldsAndObjectResults) {
+  auto& registry = ClassRegistry::Instance();
+  EXPECT_THROW(registry.FindClass("com.example.Statics"), JavaException);
+  registry.RegisterStatics("com.example.Statics", std::make_shared<Statics>());
+  registry.SetStaticInt("com.example.Statics", "LEVEL", 26);
+  EXPECT_EQ(registry.GetStaticInt("com.example.Statics", "LEVEL"), 26);
+  EXPECT_THROW(registry.GetStaticInt("com.example.Statics", "OTHER"), JavaException);
+
+  auto statics = registry.FindClass("com.example.Statics");
+  auto made =
+      statics->CallObject("wrap", {std::vector<std::int64_t>{1, 2}, std::vector<std::int32_t>{3}});
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(dynamic_cast<Statics&>(*made).sum, 6);
+  EXPECT_EQ(statics->CallObject("null", {}), nullptr);
+  EXPECT_THROW(registry.NewObject("com.example.Echo")->CallObject("count", {}), JavaException);
+
+  registry.Clear();
+  EXPECT_THROW(registry.FindClass("com.example.Statics"), JavaException);
+  EXPECT_THROW(registry.GetStaticInt("com.example.Statics", "LEVEL"), JavaException);
+}

@@ -1,0 +1,2 @@
+add_executable(presentation_bench ${CMAKE_CURRENT_LIST_DIR}/presentation_bench.cpp)
+target_link_libraries(presentation_bench PRIVATE presentation_skinning benchmark::benchmark)
