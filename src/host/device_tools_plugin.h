@@ -12,6 +12,7 @@
 //   getCpuInfo          " " + the processor's model name (text)
 //   getElapsedRealtime  milliseconds since boot (int64)
 //   checkAssetsFileExist / copyAssetsFile   "assets/<src>" in the device's package
+// (Java's null for the share image is an empty std::shared_ptr<JavaObject> argument)
 // and keep the rest in memory (clipboard, notch flag false, net state 1, battery "100%",
 // installed packages, safe-area offset 0). Methods that take the activity check that it comes
 // first and throw JavaException otherwise, as a wrong Java signature would.

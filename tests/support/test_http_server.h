@@ -88,6 +88,7 @@ class TestHttpServer {
 
  private:
   struct Resetter;
+  struct Routes;
 
   void Note(const SeenRequest& seen);
   // Waits until released or until the bound; true when released.
@@ -97,6 +98,7 @@ class TestHttpServer {
   std::thread thread_;
   int port_ = 0;
   std::unique_ptr<Resetter> resetter_;
+  std::shared_ptr<Routes> routes_;
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

@@ -2,8 +2,9 @@
 // ZipBuilder: writes small zip files for tests (packages, split packages, hostile archives).
 //
 // Entries keep the order they were added in. Stored and deflated entries are written through
-// the zip library; AddWithDescriptor writes a stored entry by hand with general-purpose flag 3
-// set, zero sizes in its local header and a data descriptor after the data, as streaming
+// the zip library. An archive with a descriptor entry, a repeated name or a name holding a NUL
+// is written by hand instead (stored entries only): AddWithDescriptor's entry has general-purpose
+// flag 3 set, zero sizes in its local header and a data descriptor after the data, as streaming
 // writers produce. Names are written exactly as given (".." and absolute names included).
 //
 //   testing_support::ZipBuilder()

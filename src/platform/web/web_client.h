@@ -24,7 +24,7 @@ struct WebSettings {
   std::chrono::milliseconds stallTimeout{std::chrono::seconds(60)};
   // How long one second of a request's own time-out lasts; tests shorten it.
   std::chrono::milliseconds secondLength{std::chrono::seconds(1)};
-  // Extra certificate authority file (PEM) to trust besides the system's; empty for none.
+  // Certificate authority file (PEM) to trust instead of the system's store; empty: the system's.
   std::string caFile;
 };
 
