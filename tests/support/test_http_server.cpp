@@ -80,6 +80,9 @@ TestHttpServer::TestHttpServer()
     : server_(std::make_unique<httplib::Server>()), routes_(std::make_shared<Routes>()) {
   // Stalled handlers hold a worker each: room for many at once.
   server_->new_task_queue = [] { return new httplib::ThreadPool(64); };
+  // One request per connection: an idle kept-alive connection would hold up the stop for the
+  // library's keep-alive time-out.
+  server_->set_keep_alive_max_count(1);
   auto dispatch = [this, routes = routes_](const httplib::Request& request,
                                            httplib::Response& response) {
     Note(SeenRequest{request.method, request.path, request.get_header_value("Content-Type"),
@@ -104,8 +107,17 @@ TestHttpServer::TestHttpServer()
   };
   server_->Get(".*", dispatch);
   server_->Post(".*", dispatch);
+  // The library listens with a backlog of 5; tests open more connections at once than that, and
+  // a full queue makes the kernel retry a connection only after a second.
+  int listening = -1;
+  server_->set_socket_options([&listening](int fd) {
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    listening = fd;
+  });
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("cannot bind the test server");
+  if (listening >= 0) ::listen(listening, 256);
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   // Bounded wait until the accept loop runs.
   for (int i = 0; i < 2000 && !server_->is_running(); ++i) {

@@ -6,8 +6,9 @@
 // until the main thread picks them up. The worker starts with the first request; a test reset
 // (platform::ProcessState) stops it, aborting what is under way.
 //
-//   auto& client = platform::web::WebClient::Instance();
-//   client.Configure({.stallTimeout = std::chrono::milliseconds(200)});   // tests shorten it
+//   platform::web::WebSettings settings;
+//   settings.stallTimeout = std::chrono::milliseconds(200);   // tests shorten it
+//   platform::web::WebClient::Instance().Configure(settings);
 //
 // Configure applies to requests sent afterwards.
 
