@@ -79,7 +79,7 @@ struct TestHttpServer::Routes {
 TestHttpServer::TestHttpServer()
     : server_(std::make_unique<httplib::Server>()), routes_(std::make_shared<Routes>()) {
   // Stalled handlers hold a worker each: room for many at once.
-  server_->new_task_queue = [] { return new httplib::ThreadPool(64); };
+  server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
   // One request per connection: an idle kept-alive connection would hold up the stop for the
   // library's keep-alive time-out.
   server_->set_keep_alive_max_count(1);

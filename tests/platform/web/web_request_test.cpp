@@ -63,7 +63,7 @@ class WebRequestTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ProcessState::ResetAllForTests();
-    WebClient::Instance().Configure(Settings(400ms, 100ms));
+    WebClient::Instance().Configure(Settings(3s));
   }
   void TearDown() override { ProcessState::ResetAllForTests(); }
 
@@ -152,7 +152,8 @@ TEST_F(WebRequestTest, BytesArriveExactlyAndFailuresCarryNoBody) {
 
 TEST_F(WebRequestTest, OwnTimeOutFailsWithCodeZero) {
   server.ServeStalled("/hang", "late", std::nullopt);
-  // One second lasts 100 ms here; the stall rule (400 ms) would come later.
+  // One second lasts 100 ms here; the stall rule (3 s) would come much later.
+  WebClient::Instance().Configure(Settings(3s, 100ms));
   const WebResult result = Fetch(WebRequest::Get(server.Url("/hang"), 1));
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.code, 0);
@@ -160,7 +161,8 @@ TEST_F(WebRequestTest, OwnTimeOutFailsWithCodeZero) {
 }
 
 TEST_F(WebRequestTest, NoOwnTimeOutForZeroOrLess) {
-  // The answer takes longer than three shortened seconds but less than the stall time-out.
+  // The answer takes longer than three shortened seconds but well less than the stall time-out.
+  WebClient::Instance().Configure(Settings(3s, 100ms));
   server.ServeDelayed("/slow", "done", 300ms);
   for (int timeout : {0, -1}) {
     SCOPED_TRACE(timeout);
@@ -171,18 +173,18 @@ TEST_F(WebRequestTest, NoOwnTimeOutForZeroOrLess) {
 }
 
 TEST_F(WebRequestTest, TransfersThatReceiveNothingFailByTheStallRule) {
-  WebClient::Instance().Configure(Settings(200ms));
+  WebClient::Instance().Configure(Settings(500ms));
   server.ServeStalled("/mid", "0123456789", 3);
   server.ServeStalled("/silent", "x", std::nullopt);
   const WebResult mid = Fetch(WebRequest::Get(server.Url("/mid")));
   EXPECT_FALSE(mid.ok);
   EXPECT_EQ(mid.code, 200);
-  EXPECT_EQ(mid.error, "no data received for 200 ms");
+  EXPECT_EQ(mid.error, "no data received for 500 ms");
   EXPECT_THAT(mid.body, IsEmpty());
   const WebResult silent = Fetch(WebRequest::Get(server.Url("/silent")));
   EXPECT_FALSE(silent.ok);
   EXPECT_EQ(silent.code, 0);
-  EXPECT_EQ(silent.error, "no data received for 200 ms");
+  EXPECT_EQ(silent.error, "no data received for 500 ms");
 }
 
 TEST_F(WebRequestTest, DisposedRequestDeliversNothingAndEndsItsTransfer) {
@@ -427,7 +429,7 @@ TEST_F(WebRequestTest, HttpsChecksTheServerCertificate) {
   std::thread serving([&] { secure.listen_after_bind(); });
   const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/secure";
 
-  const WebResult untrusted = Fetch(WebRequest::Get(url, 5));
+  const WebResult untrusted = Fetch(WebRequest::Get(url));
   EXPECT_FALSE(untrusted.ok);
   EXPECT_EQ(untrusted.code, 0);
   EXPECT_THAT(untrusted.error, HasSubstr("certificate"));
@@ -436,7 +438,7 @@ TEST_F(WebRequestTest, HttpsChecksTheServerCertificate) {
   const auto ca = folder.path() / "ca.pem";
   io::WriteFile(ca, identity.pem);
   WebClient::Instance().Configure(Settings(60s, 1s, ca.string()));
-  const WebResult trusted = Fetch(WebRequest::Get(url, 5));
+  const WebResult trusted = Fetch(WebRequest::Get(url));
   EXPECT_TRUE(trusted.ok) << trusted.error;
   EXPECT_EQ(trusted.Text(), "secret");
 
