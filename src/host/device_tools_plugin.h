@@ -11,11 +11,12 @@
 //   getMemoryAvailable  available memory, whole MB (int64)
 //   getCpuInfo          " " + the processor's model name (text)
 //   getElapsedRealtime  milliseconds since boot (int64)
+//   getBatteryLevel     the first battery's charge as "<n>%", "100%" without a battery
 //   checkAssetsFileExist / copyAssetsFile   "assets/<src>" in the device's package
-// (Java's null for the share image is an empty std::shared_ptr<JavaObject> argument)
-// and keep the rest in memory (clipboard, notch flag false, net state 1, battery "100%",
-// installed packages, safe-area offset 0). Methods that take the activity check that it comes
-// first and throw JavaException otherwise, as a wrong Java signature would.
+// and keep the rest in memory (clipboard, notch flag false, net state 1, installed packages,
+// safe-area offset 0; dialogs, shares and restarts are only recorded). Every method checks its
+// arguments as a Java signature would (the activity first where it takes one; Java's null for
+// the share image is an empty std::shared_ptr<JavaObject>) and throws JavaException otherwise.
 //
 //   auto tools = host::DeviceToolsPlugin::Install();
 //   tools->Script("getFreeDiskSpace", std::int64_t{50});          // a fixed answer
