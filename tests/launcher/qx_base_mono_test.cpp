@@ -105,7 +105,10 @@ TEST_F(QXBaseMonoTest, TextGetOutcomes) {
 }
 
 TEST_F(QXBaseMonoTest, NoTimeoutWaitsForADelayedAnswer) {
-  server.ServeDelayed("/slow", "late", 150ms);  // three request-seconds here
+  // Three request-seconds here; the stall rule kept well away, so only a time-out could fail it.
+  platform::web::WebClient::Instance().Configure(
+      {.stallTimeout = 5s, .secondLength = 50ms, .caFile = ""});
+  server.ServeDelayed("/slow", "late", 150ms);
   for (int timeout : {0, -1}) {
     std::vector<Outcome> outcomes;
     mono->Load(server.Url("/slow"), Into(outcomes), timeout);
