@@ -10,9 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/application.h"
+#include "platform/engine/builtin_resources.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log_hub.h"
+#include "platform/engine/preferences.h"
 #include "platform/engine/routine.h"
 
 namespace platform::engine {
@@ -43,6 +46,9 @@ class Player {
   static Player* CurrentOrNull();
 
   LogHub& Log() { return log_; }
+  Preferences& Prefs() { return prefs_; }
+  BuiltinResources& Resources() { return resources_; }
+  Application& App() { return app_; }
 
   double Time() const { return time_; }
   // The frame time scaled by TimeScale() (1 unless set); UnscaledDeltaTime() is the frame time
@@ -108,6 +114,9 @@ class Player {
   std::vector<GameObject*> Snapshot() const;
 
   LogHub log_;  // first: outlives the objects, whose OnDestroy may log
+  Preferences prefs_{log_};
+  BuiltinResources resources_{*this};
+  Application app_;
   double time_ = 0;
   double deltaTime_ = 0;
   double unscaledDeltaTime_ = 0;

@@ -284,7 +284,10 @@ void ReadList(const Value& v, std::vector<U, A>& out, ReadContext& ctx) {
   std::vector<U, A> items;
   const auto read_item = [&](const Value& item_value, std::size_t i) {
     const std::size_t path_size = ctx.path.size();
-    ctx.path.append("[" + std::to_string(i) + "]");
+    // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) about "[" + text.
+    ctx.path += '[';
+    ctx.path += std::to_string(i);
+    ctx.path += ']';
     U item{};
     ReadMember(item_value, item, ctx);
     items.push_back(std::move(item));

@@ -1,0 +1,87 @@
+#include "launcher/qx_base_mono.h"
+
+#include <fmt/core.h>
+
+#include <utility>
+
+#include "launcher/launcher_log.h"
+#include "platform/engine/game_object.h"
+#include "platform/ui/ui_elements.h"
+#include "platform/web/web_request.h"
+
+namespace launcher {
+
+namespace {
+
+using platform::web::WebRequest;
+using platform::web::WebResult;
+
+void LogFailure(const WebResult& result, const std::string& url) {
+  LogError(fmt::format("{} error {} url {}", result.code, result.error, url));
+}
+
+// The request lives in the routine's frame: it is disposed when the fetch ends, also when the
+// callback throws (the error then goes on to the engine) or the component is destroyed first.
+platform::engine::Routine FetchText(WebRequest request, QXBaseMono::TextCallback OnResult) {
+  const WebResult& result = co_await request.Send();
+  if (result.ok) {
+    if (OnResult) OnResult(result.Text(), true, 0);
+  } else {
+    LogFailure(result, request.Url());
+    if (OnResult) OnResult("", false, result.code);
+  }
+}
+
+}  // namespace
+
+void QXBaseMono::Load(std::string url, TextCallback OnResult, std::int32_t timeout) {
+  StartRoutine(LoadWebResText(std::move(url), std::move(OnResult), timeout));
+}
+
+void QXBaseMono::LoadBytes(std::string url, BytesCallback OnResult) {
+  StartRoutine(LoadWebResBytes(std::move(url), std::move(OnResult)));
+}
+
+void QXBaseMono::LoadPost(std::string url, std::string jsondata, TextCallback OnResult,
+                          std::int32_t timeout) {
+  StartRoutine(LoadRequestPost(std::move(url), std::move(jsondata), std::move(OnResult), timeout));
+}
+
+platform::engine::Routine QXBaseMono::LoadWebResText(std::string url, TextCallback OnResult,
+                                                     std::int32_t timeout) {
+  LogInfo(" MainUpdate  LoadWebResText  " + url);
+  return FetchText(WebRequest::Get(url, timeout > 0 ? timeout : 0), std::move(OnResult));
+}
+
+platform::engine::Routine QXBaseMono::LoadWebResBytes(std::string url, BytesCallback OnResult) {
+  // The byte GET logs under the text GET's name: the log readers know it that way.
+  LogInfo(" MainUpdate  LoadWebResText  " + url);
+  WebRequest request = WebRequest::Get(url, 0);
+  const WebResult& result = co_await request.Send();
+  if (result.ok) {
+    if (OnResult) OnResult(result.body, true, 0);
+  } else {
+    LogFailure(result, url);
+    if (OnResult) OnResult(std::nullopt, false, result.code);
+  }
+}
+
+platform::engine::Routine QXBaseMono::LoadRequestPost(std::string url, std::string jsondata,
+                                                      TextCallback OnResult, std::int32_t timeout) {
+  LogInfo(" MainUpdate  LoadWebResText url  " + url);
+  LogInfo(" MainUpdate  LoadWebResText data  " + jsondata);
+  return FetchText(
+      WebRequest::Post(url, std::move(jsondata), "application/json", timeout > 0 ? timeout : 0),
+      std::move(OnResult));
+}
+
+void QXBaseMono::FreshVersion(const std::string& tag, const std::string& verson) {
+  platform::engine::GameObject* label = gameObject().FindChild("MainCanvas/Version");
+  if (label == nullptr) return;
+  auto* text = label->GetComponent<platform::ui::Text>();
+  if (text == nullptr) return;
+  text->text = tag + " " + verson;
+  LogInfo("V == " + text->text);
+}
+
+}  // namespace launcher

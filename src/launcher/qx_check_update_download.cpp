@@ -1,0 +1,276 @@
+// Update steps 10 to 13 of QXCheckUpdateUtil and the download item QYUpdateResItemContent: the
+// disk check, the downloads in lock-step batches of five with their retries, the tidy-up and
+// the final file list and version file.
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+#include "launcher/file_check_rule.h"
+#include "launcher/launcher_log.h"
+#include "launcher/main_io_utils.h"
+#include "launcher/main_utils.h"
+#include "launcher/qx_check_update_util.h"
+#include "launcher/qy_update_res_item_content.h"
+#include "launcher/qy_update_tips.h"
+#include "platform/io/file_ops.h"
+
+namespace launcher {
+
+namespace io = platform::io;
+
+void QYUpdateResItemContent::StartDownLoadRemoteFile() {
+  LogInfo("Update StartDownLoadRemoteFile  " + PathText());
+  const std::string& bundle = MainIoUtils::BundlePath();
+  const std::optional<std::filesystem::path> stored = UpdateFileItem.CheckedMd5Path(bundle);
+  const std::optional<std::filesystem::path> target = UpdateFileItem.CheckedPath(bundle);
+  if (!stored || !target) {
+    // The entry would name a place outside the bundle folder: nothing is fetched or written.
+    LogError("Update StartDownLoadRemoteFile unsafe entry path " + PathText() + " md5 " +
+             UpdateFileItem.md5.value_or(""));
+    ToolsUI->OnDownLoadFile(shared_from_this(), false);
+    return;
+  }
+  if (io::IsFile(*stored)) {
+    ToolsUI->OnDownLoadFile(shared_from_this(), true);
+    return;
+  }
+  ++ToolsUI->m_OpenRequests;
+  ToolsUI->LoadBytes(
+      ToolsUI->RemoveVersionData->GetFileUrl(*UpdateFileItem.path),
+      [self = shared_from_this()](const std::optional<std::vector<std::uint8_t>>& bytes,
+                                  bool result, std::int64_t code) {
+        --self->ToolsUI->m_OpenRequests;
+        self->OnDownRemonteFile(bytes, result, code);
+      });
+}
+
+void QYUpdateResItemContent::OnDownRemonteFile(
+    const std::optional<std::vector<std::uint8_t>>& textBytes, bool result, std::int64_t code) {
+  static_cast<void>(code);
+  if (!result || !textBytes) {
+    ToolsUI->OnDownLoadFile(shared_from_this(), false);
+    return;
+  }
+  const std::string md5 = FileCheckMd5(textBytes->data(), textBytes->size());
+  const std::string listed = UpdateFileItem.md5.value_or("");
+  if (!UpdateFileItem.md5 || !listed.starts_with(md5)) {
+    LogError("Md5 Error " + PathText() + " curMd5 " + md5 + "  recordMd5 " + listed);
+    ToolsUI->OnDownLoadFile(shared_from_this(), false);
+    return;
+  }
+  bool written = false;
+  if (const auto stored = UpdateFileItem.CheckedMd5Path(MainIoUtils::BundlePath())) {
+    try {
+      // Through a temporary name: a file cut short by the process dying never carries the
+      // MD5 name, which a later launch would take as finished.
+      io::WriteFile(*stored, *textBytes);
+      written = io::IsFile(*stored);
+    } catch (const io::IoError& error) {
+      LogError(error.what());
+    }
+  }
+  if (written) {
+    LogInfo("FileWriteBytes sucess " + PathText());
+  } else {
+    LogError("FileWriteBytes failed" + PathText());
+  }
+  ToolsUI->OnDownLoadFile(shared_from_this(), written);
+}
+
+void QXCheckUpdateUtil::StartDownLoadRomateFile_Step10(
+    std::shared_ptr<UpdateVer> remoteVerdata, const std::vector<UpdateFileItem>& differFileList,
+    const UpdateFileData& remoteFileData) {
+  LogInfo("Update StartDownLoadRomateFile_Step10 ");
+  LogInfo("Update StartDownLoadRomateFile_Step10 differSize " +
+          std::to_string(differFileList.size()));
+  QYUpdateTips::FreshTipsUI(QYUpdateTips::Str4, 0, 0, 0);
+  RemoveVersionData = std::move(remoteVerdata);
+  RomateFilesData = remoteFileData;
+  m_DownLoadingFiles.clear();
+  m_DownLoadSucessFiles.clear();
+  m_DownLoadFailedFiles.clear();
+  m_MaxDownSize = 0;
+  m_CurDownSize = 0;
+  ConvertDonwFileToDownFileContent(differFileList);
+  m_CurRetryDownTimes = 0;
+  m_DownLoadFileCount = static_cast<std::int32_t>(m_DownLoadingFiles.size());
+  if (m_DownLoadingFiles.empty()) {
+    DownLoadResSucess_Step13();
+  } else {
+    StartDownLoadRemoteRes_Step10();
+  }
+}
+
+void QXCheckUpdateUtil::ConvertDonwFileToDownFileContent(
+    const std::vector<UpdateFileItem>& differFileList) {
+  m_DownLoadingFiles.reserve(differFileList.size());
+  for (const UpdateFileItem& entry : differFileList) {
+    m_DownLoadingFiles.push_back(std::make_shared<QYUpdateResItemContent>(entry, *this));
+    m_MaxDownSize += static_cast<double>(entry.size) / MBSize;
+  }
+}
+
+std::int64_t QXCheckUpdateUtil::GetResDiskSize() const {
+  // The sizes come from the content server: a sum past the 64-bit range stays at its end
+  // (and asks for more space than any disk has) instead of wrapping round.
+  std::int64_t total = 0;
+  for (const Item& item : m_DownLoadingFiles) {
+    const std::int64_t size = item->UpdateFileItem.size;
+    if (__builtin_add_overflow(total, size, &total)) {
+      total = size > 0 ? std::numeric_limits<std::int64_t>::max()
+                       : std::numeric_limits<std::int64_t>::min();
+    }
+  }
+  return total / MBSize + 10;
+}
+
+void QXCheckUpdateUtil::StartDownLoadRemoteRes_Step10() {
+  LogInfo("Update StartDownLoadRemoteRes_Step10");
+  const std::int64_t need = GetResDiskSize();
+  LogInfo("Size" + std::to_string(need));
+  const std::int64_t free = MainUtils::FreeDiskSize();
+  if (need < free) {
+    StartDownLoadRemoteRes_Step11();
+    return;
+  }
+  QYUpdateTips::SownAssetDiskSizeNotEnough(
+      life_.Guard([this] { StartDownLoadRemoteRes_Step10(); }),
+      "spaceSize " + std::to_string(free) + " fileSize " + std::to_string(need));
+}
+
+void QXCheckUpdateUtil::StartDownLoadRemoteRes_Step11() {
+  LogInfo("Update StartDownLoadRemoteRes_Step11");
+  m_DownLoadFileIndex = 0;
+  m_DownLoadFailedFiles.clear();
+  DownLoadRemoteRes_Step12();
+}
+
+void QXCheckUpdateUtil::DownLoadRemoteRes_Step12() {
+  if (m_InStep12) {
+    // Asked from an item that ended at once inside the loop below: the loop starts the batch.
+    m_Step12Again = true;
+    return;
+  }
+  m_InStep12 = true;
+  struct Leave {
+    bool& flag;
+    ~Leave() { flag = false; }
+  } leave{m_InStep12};
+  do {
+    m_Step12Again = false;
+    for (std::size_t started = 0; started < BatchSize && !m_Step12Again; ++started) {
+      const auto total = static_cast<std::int32_t>(m_DownLoadingFiles.size());
+      if (m_DownLoadFileIndex >= total) {
+        m_DownLoadFileIndex = total;
+        break;
+      }
+      const Item item = m_DownLoadingFiles[static_cast<std::size_t>(m_DownLoadFileIndex)];
+      ++m_DownLoadFileIndex;
+      item->StartDownLoadRemoteFile();
+    }
+  } while (m_Step12Again);
+}
+
+void QXCheckUpdateUtil::OnDownLoadFile(const Item& mainFileDTOItem, bool result) {
+  if (result) {
+    LogInfo(" Update StartDown Sucess File " + mainFileDTOItem->PathText());
+    m_DownLoadSucessFiles.push_back(mainFileDTOItem);
+    m_CurDownSize += static_cast<double>(mainFileDTOItem->UpdateFileItem.size) / MBSize;
+    QYUpdateTips::FreshTipsUI(
+        QYUpdateTips::Str4,
+        static_cast<float>(m_DownLoadSucessFiles.size()) / static_cast<float>(m_DownLoadFileCount),
+        m_CurDownSize, m_MaxDownSize);
+  } else {
+    LogInfo(" Update StartDown Sucess Failed " + mainFileDTOItem->PathText());
+    m_DownLoadFailedFiles.push_back(mainFileDTOItem);
+  }
+  const auto successes = static_cast<std::int32_t>(m_DownLoadSucessFiles.size());
+  const auto failures = static_cast<std::int32_t>(m_DownLoadFailedFiles.size());
+  if (successes + failures == m_DownLoadFileCount) {
+    if (failures == 0) {
+      DownLoadResSucess_Step13();
+    } else if (m_CurRetryDownTimes < MaxRetryDownFileTimes) {
+      ++m_CurRetryDownTimes;
+      RectryDownLeftRes();
+    } else {
+      m_CurRetryDownTimes = 0;
+      QYUpdateTips::ReTryDownFiles(life_.Guard([this] { RectryDownLeftRes(); }));
+    }
+    return;
+  }
+  const auto earlier = m_DownLoadFileCount - static_cast<std::int32_t>(m_DownLoadingFiles.size());
+  if (successes + failures == m_DownLoadFileIndex + earlier) DownLoadRemoteRes_Step12();
+}
+
+void QXCheckUpdateUtil::RectryDownLeftRes() {
+  ++m_CurRetryDownTimes;
+  m_DownLoadingFiles = m_DownLoadFailedFiles;
+  StartDownLoadRemoteRes_Step11();
+}
+
+void QXCheckUpdateUtil::DownLoadResSucess_Step13() {
+  LogInfo("Update DownLoadResSucess_Step13");
+  QYUpdateTips::FreshTipsUI(QYUpdateTips::Str4, 1, m_CurDownSize, m_MaxDownSize);
+  if (!TidyRes()) return;
+  WriteFileListFile();
+  WriteFileVersion();
+  EnterGame();
+}
+
+bool QXCheckUpdateUtil::TidyRes() {
+  const std::string& bundle = MainIoUtils::BundlePath();
+  // Where each md5 text is needed last: earlier paths of the group get copies.
+  std::unordered_map<std::string, std::size_t> lastUse;
+  for (std::size_t i = 0; i < m_DownLoadSucessFiles.size(); ++i) {
+    lastUse[m_DownLoadSucessFiles[i]->UpdateFileItem.md5.value_or("")] = i;
+  }
+  try {
+    for (const Item& item : m_DownLoadSucessFiles) {
+      if (const auto target = item->UpdateFileItem.CheckedPath(bundle);
+          target && io::IsFile(*target)) {
+        io::DeleteFile(*target);
+      }
+    }
+    for (std::size_t i = 0; i < m_DownLoadSucessFiles.size(); ++i) {
+      const launcher::UpdateFileItem& entry = m_DownLoadSucessFiles[i]->UpdateFileItem;
+      const auto stored = entry.CheckedMd5Path(bundle);
+      const auto target = entry.CheckedPath(bundle);
+      if (!stored || !target || !io::IsFile(*stored)) {
+        LogError("TidyRes missing " + (stored ? stored->string() : entry.md5.value_or("")));
+        QYUpdateTips::GetLocalFileListError(life_.Guard([this] { RestartFromScratch(); }));
+        return false;
+      }
+      io::CreateFolders(target->parent_path());
+      if (lastUse[entry.md5.value_or("")] == i) {
+        io::Move(*stored, *target);
+      } else {
+        io::CopyFile(*stored, *target);
+      }
+    }
+  } catch (const io::IoError& error) {
+    LogError(std::string("TidyRes ") + error.what());
+    QYUpdateTips::GetLocalFileListError(life_.Guard([this] { RestartFromScratch(); }));
+    return false;
+  }
+  return true;
+}
+
+void QXCheckUpdateUtil::WriteFileListFile() {
+  try {
+    io::WriteFile(MainIoUtils::FileListBundlePath(), RomateFilesData.ToJson());
+  } catch (const io::IoError& error) {
+    // The files are in place; the next launch finds the old list and fetches the difference.
+    LogError(std::string("WriteFileListFile ") + error.what());
+  }
+}
+
+void QXCheckUpdateUtil::WriteFileVersion() {
+  if (RomateResVersion->VersionStr.empty()) return;
+  try {
+    io::WriteFile(MainIoUtils::VersionBundlePath(), RomateResVersion->VersionStr);
+  } catch (const io::IoError& error) {
+    LogError(std::string("WriteFileVersion ") + error.what());
+  }
+}
+
+}  // namespace launcher

@@ -1,0 +1,42 @@
+#pragma once
+// QYUpdateResItemContent: one file of a resource download. It stores the received file under
+// its MD5 text in the bundle folder once the file check rule accepts it, and reports its end
+// to the QXCheckUpdateUtil that owns it. A file already stored under that name counts as done
+// without a request, which is how an interrupted update resumes.
+//
+//   auto item = std::make_shared<QYUpdateResItemContent>(entry, owner);
+//   item->StartDownLoadRemoteFile();     // ends in owner.OnDownLoadFile(item, ok)
+//
+// An entry whose path or md5 is not a safe name inside the bundle folder fails at once and
+// never reaches the network or the disk. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "launcher/update_file_item.h"
+
+namespace launcher {
+
+class QXCheckUpdateUtil;
+
+class QYUpdateResItemContent : public std::enable_shared_from_this<QYUpdateResItemContent> {
+ public:
+  QYUpdateResItemContent(launcher::UpdateFileItem item, QXCheckUpdateUtil& owner)
+      : UpdateFileItem(std::move(item)), ToolsUI(&owner) {}
+
+  launcher::UpdateFileItem UpdateFileItem;
+  QXCheckUpdateUtil* ToolsUI;
+
+  void StartDownLoadRemoteFile();
+  void OnDownRemonteFile(const std::optional<std::vector<std::uint8_t>>& textBytes, bool result,
+                         std::int64_t code);
+
+  // The entry's path as the log lines show it.
+  std::string PathText() const { return UpdateFileItem.path.value_or(""); }
+};
+
+}  // namespace launcher

@@ -1,0 +1,200 @@
+#include "launcher/qy_update_tips.h"
+
+#include <fmt/core.h>
+
+#include <utility>
+
+#include "launcher/launcher_log.h"
+#include "launcher/qx_update_confirm.h"
+#include "launcher/qx_update_tips.h"
+#include "launcher/runtime_settings.h"
+#include "platform/engine/player.h"
+#include "platform/ui/canvas.h"
+
+namespace launcher {
+
+namespace {
+
+bool Chinese() { return RuntimeSettings::PackageType == PackageType::CN; }
+
+std::string NetworkText(int code) {
+  return fmt::format(
+      "Network error, please check your network connectivity and retry. Error code {}, try "
+      "again?  ",
+      code);
+}
+
+// Blanks after the question mark differ between the codes.
+std::string NetworkTextCN(int code, int trailingBlanks) {
+  return fmt::format("网络错误，请检查您的网络连接并重试。错误码{}，请再试一次?{}", code,
+                     std::string(static_cast<std::size_t>(trailingBlanks), ' '));
+}
+
+QXUpdateConfirm* ErrorDialog(const std::string& logLine, int code, int blanksCN,
+                             QYUpdateTips::Action onRetry, const std::string& detail = "") {
+  LogError(logLine + detail);
+  const std::string text = (Chinese() ? NetworkTextCN(code, blanksCN) : NetworkText(code)) + detail;
+  return QYUpdateTips::OpenConfirmUI(text, std::move(onRetry), true);
+}
+
+QXUpdateConfirm* StoreDialog(const std::string& text, const std::string& title,
+                             QYUpdateTips::Action onRetry) {
+  QXUpdateConfirm* dialog = QYUpdateTips::OpenConfirmUI(text, std::move(onRetry), false);
+  if (dialog != nullptr) dialog->UpTitle(title);
+  return dialog;
+}
+
+}  // namespace
+
+const std::map<std::int32_t, std::string>& QYUpdateTips::TipsIds() {
+  static const std::map<std::int32_t, std::string> table{
+      {NoneStr, ""},
+      {Str1, "Loading Local Assets(does not consume any data)"},
+      {Str2, "Unzip Local Files(does not consume any data)"},
+      {Str3, "Unzip Local Assets Sucess "},
+      {Str4, "Resource Update "},
+      {Str5, "App Is Initializing(does not consume any data) "},
+      {Str6, "Loading Version(does not consume any data) "},
+      {Str7, "Please wait for down version file "},
+      {Str8, "Please wait for down file list "},
+  };
+  return table;
+}
+
+const std::map<std::int32_t, std::string>& QYUpdateTips::TipsIdsCN() {
+  static const std::map<std::int32_t, std::string> table{
+      {NoneStr, ""},
+      {Str1, "正在加载本地资源(此过程不消耗流量)"},
+      {Str2, "正在解压本地资源(此过程不消耗流量)"},
+      {Str3, "解压本地资源成功"},
+      {Str4, "资源开始更新"},
+      {Str5, "游戏正在安装(此过程不消耗流量)"},
+      {Str6, "加载版本信息(此过程不消耗流量)"},
+      {Str7, "正在下载版本文件"},
+      {Str8, "正在下载文件列表"},
+  };
+  return table;
+}
+
+QXUpdateTips* QYUpdateTips::FindTips() {
+  platform::engine::GameObject* node = platform::engine::Player::Current().Find("ProgressNode");
+  if (node == nullptr) {
+    LogError("ProgressNode not found: the tip and progress stay as they are");
+    return nullptr;
+  }
+  return node->GetComponent<QXUpdateTips>();
+}
+
+void QYUpdateTips::FreshTipsUI(std::int32_t tipsId, float progress, double size, double maxSize) {
+  FreshTips(tipsId);
+  FreshProgress(progress, size, maxSize);
+}
+
+void QYUpdateTips::FreshTips(std::int32_t tipsId) {
+  QXUpdateTips* tips = FindTips();
+  if (tips == nullptr) return;
+  const auto& table = Chinese() ? TipsIdsCN() : TipsIds();
+  const auto it = table.find(tipsId);
+  if (it == table.end()) return;
+  tips->FreshTips(it->second);
+}
+
+void QYUpdateTips::FreshProgress(float progress, double curSize, double maxSize) {
+  if (QXUpdateTips* tips = FindTips()) tips->FreshProgress(progress, curSize, maxSize);
+}
+
+QXUpdateConfirm* QYUpdateTips::OpenConfirmUI(const std::string& tipsStr, Action onConfirm,
+                                             bool confirmCloseUI) {
+  auto& player = platform::engine::Player::Current();
+  platform::engine::GameObject* canvas = player.Find("MainCanvas");
+  if (canvas == nullptr || canvas->GetComponent<platform::ui::Canvas>() == nullptr) {
+    LogError("MainCanvas not found: the dialog cannot open");
+    return nullptr;
+  }
+  platform::engine::GameObject* dialog = player.Resources().Instantiate(ConfirmPath, canvas);
+  if (dialog == nullptr) {
+    LogError(fmt::format("{} not found: the dialog cannot open", ConfirmPath));
+    return nullptr;
+  }
+  auto* confirm = dialog->GetComponent<QXUpdateConfirm>();
+  if (confirm != nullptr) confirm->Init(tipsStr, std::move(onConfirm), confirmCloseUI);
+  return confirm;
+}
+
+QXUpdateConfirm* QYUpdateTips::CopyAssetsFailed(Action onRetry) {
+  LogError("CopyAssetsFailed  ");
+  const std::string text =
+      Chinese() ? "您的手机内存或存储空间不足。错误代码1001，请再试一次?"
+                : "There is insufficient memory or storage space on your mobile phone.. Error "
+                  "code 1001, try again? ";
+  return OpenConfirmUI(text, std::move(onRetry), true);
+}
+
+QXUpdateConfirm* QYUpdateTips::NetError(Action onRetry) {
+  return ErrorDialog("NetError  ", 1002, 0, std::move(onRetry));
+}
+
+QXUpdateConfirm* QYUpdateTips::SownAssetDiskSizeNotEnough(Action onRetry,
+                                                          const std::string& errorStr) {
+  return ErrorDialog("SownAssetDiskSizeNotEnough  ", 1003, 0, std::move(onRetry), errorStr);
+}
+
+QXUpdateConfirm* QYUpdateTips::DownDiskEnoughFailed(Action onRetry) {
+  return ErrorDialog("DownDiskEnoughFailed  ", 1004, 0, std::move(onRetry));
+}
+
+QXUpdateConfirm* QYUpdateTips::ClearAllBundleError(Action onRetry) {
+  return ErrorDialog("ClearAllBundleError  ", 1005, 0, std::move(onRetry));
+}
+
+QXUpdateConfirm* QYUpdateTips::LoadStreamVersionFailed(Action onRetry) {
+  return ErrorDialog("LoadStreamVersionFailed  ", 1006, 0, std::move(onRetry));
+}
+
+QXUpdateConfirm* QYUpdateTips::EnterGameFailed(Action onRetry) {
+  return ErrorDialog("EnterGameFailed  ", 1007, 0, std::move(onRetry));
+}
+
+QXUpdateConfirm* QYUpdateTips::AOTLoadError(const std::string& error) {
+  LogError("Assets LoadError  " + error);
+  return OpenConfirmUI(Chinese() ? NetworkTextCN(1008, 0) : NetworkText(1008), nullptr, true);
+}
+
+QXUpdateConfirm* QYUpdateTips::GetRomateFileListError(Action onRetry) {
+  return ErrorDialog("GetRomateFileListError", 1009, 1, std::move(onRetry));
+}
+
+QXUpdateConfirm* QYUpdateTips::GetRomateVersionError(Action onRetry) {
+  return ErrorDialog("GetRomateVersionError", 1010, 1, std::move(onRetry));
+}
+
+QXUpdateConfirm* QYUpdateTips::GetLocalFileListError(Action onRetry) {
+  return ErrorDialog("GetLocalFileListError", 1011, 2, std::move(onRetry));
+}
+
+QXUpdateConfirm* QYUpdateTips::ReTryDownFiles(Action onRetry) {
+  return ErrorDialog("ReTryDownFiles", 1012, 2, std::move(onRetry));
+}
+
+QXUpdateConfirm* QYUpdateTips::GetRomateVersionErrorForCMP(Action onRetry) {
+  return ErrorDialog("GetRomateVersionErrorForCMP", 1020, 1, std::move(onRetry));
+}
+
+QXUpdateConfirm* QYUpdateTips::JumpAppStore(Action onRetry) {
+  return Chinese() ? StoreDialog("检测到新版本。请到应用商店下载最新的正式版本！", "提示",
+                                 std::move(onRetry))
+                   : StoreDialog(
+                         "A new version has been detected. Please download the latest "
+                         "official version from the app store.!",
+                         "Notice", std::move(onRetry));
+}
+
+QXUpdateConfirm* QYUpdateTips::TryJumpAppStore(Action onRetry, Action OnCacel) {
+  QXUpdateConfirm* dialog =
+      Chinese() ? StoreDialog("请到应用商店下载最新的正式版本", "提示", std::move(onRetry))
+                : StoreDialog("Please download new app", "Notice", std::move(onRetry));
+  if (dialog != nullptr) dialog->SetCancelCal(std::move(OnCacel));
+  return dialog;
+}
+
+}  // namespace launcher

@@ -1,0 +1,78 @@
+#pragma once
+// QYUpdateTips: the tip texts (English and Chinese) and every operation the update steps call
+// to change the tip line or the progress, or to open an error or store dialog.
+//
+//   QYUpdateTips::FreshTipsUI(QYUpdateTips::Str6, 0, 0, 0);        // "Loading Version(...) "
+//   QYUpdateTips::GetRomateVersionError([this] { RequestRemoteVersion_Step7(); });   // 1010
+//   QYUpdateTips::SownAssetDiskSizeNotEnough(retry, "spaceSize 12 free 3");          // 1003
+//
+// Chinese tips and dialog texts are shown for the CN package only; the confirm dialog's
+// Chinese captions follow RuntimeSettings::CNChannel. Each error operation writes its engine
+// error line first. Without "ProgressNode" the tip and progress calls change nothing; without
+// "MainCanvas" or the dialog template a dialog call changes nothing; both write an error line.
+// Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace launcher {
+
+class QXUpdateConfirm;
+class QXUpdateTips;
+
+class QYUpdateTips {
+ public:
+  QYUpdateTips() = delete;
+
+  using Action = std::function<void()>;
+
+  static constexpr std::int32_t NoneStr = 1;
+  static constexpr std::int32_t Str1 = 2;
+  static constexpr std::int32_t Str2 = 3;
+  static constexpr std::int32_t Str3 = 4;
+  static constexpr std::int32_t Str4 = 5;
+  static constexpr std::int32_t Str5 = 6;
+  static constexpr std::int32_t Str6 = 7;
+  static constexpr std::int32_t Str7 = 8;
+  static constexpr std::int32_t Str8 = 9;
+
+  static constexpr const char* ConfirmPath = "PrefabsN/ConfirmCommonUI";
+
+  static const std::map<std::int32_t, std::string>& TipsIds();
+  static const std::map<std::int32_t, std::string>& TipsIdsCN();
+
+  static void FreshTipsUI(std::int32_t tipsId, float progress, double size, double maxSize);
+  static void FreshTips(std::int32_t tipsId);
+  static void FreshProgress(float progress, double curSize, double maxSize);
+
+  // The new dialog's component, or nullptr.
+  static QXUpdateConfirm* OpenConfirmUI(const std::string& tipsStr, Action onConfirm,
+                                        bool confirmCloseUI);
+
+  static QXUpdateConfirm* CopyAssetsFailed(Action onRetry);           // 1001
+  static QXUpdateConfirm* NetError(Action onRetry);                   // 1002
+  static QXUpdateConfirm* SownAssetDiskSizeNotEnough(Action onRetry,  // 1003
+                                                     const std::string& errorStr);
+  static QXUpdateConfirm* DownDiskEnoughFailed(Action onRetry);         // 1004
+  static QXUpdateConfirm* ClearAllBundleError(Action onRetry);          // 1005
+  static QXUpdateConfirm* LoadStreamVersionFailed(Action onRetry);      // 1006
+  static QXUpdateConfirm* EnterGameFailed(Action onRetry);              // 1007
+  static QXUpdateConfirm* AOTLoadError(const std::string& error);       // 1008: confirm quits
+  static QXUpdateConfirm* GetRomateFileListError(Action onRetry);       // 1009
+  static QXUpdateConfirm* GetRomateVersionError(Action onRetry);        // 1010
+  static QXUpdateConfirm* GetLocalFileListError(Action onRetry);        // 1011
+  static QXUpdateConfirm* ReTryDownFiles(Action onRetry);               // 1012
+  static QXUpdateConfirm* GetRomateVersionErrorForCMP(Action onRetry);  // 1020
+
+  // Forced store update: the dialog stays after confirm; quit quits.
+  static QXUpdateConfirm* JumpAppStore(Action onRetry);
+  // Optional store update: cancel instead of quit.
+  static QXUpdateConfirm* TryJumpAppStore(Action onRetry, Action OnCacel);
+
+  // The component on "ProgressNode", or nullptr.
+  static QXUpdateTips* FindTips();
+};
+
+}  // namespace launcher

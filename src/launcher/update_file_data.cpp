@@ -1,0 +1,202 @@
+#include "launcher/update_file_data.h"
+
+#include <simdjson.h>
+
+#include <charconv>
+
+#include "launcher/launcher_log.h"
+#include "launcher/main_io_utils.h"
+#include "platform/io/file_ops.h"
+#include "platform/json/strict_json.h"
+#include "platform/json/value.h"
+
+namespace launcher {
+
+namespace {
+
+using platform::json::JsonError;
+using Type = simdjson::dom::element_type;
+
+[[noreturn]] void Fail(std::string_view where, std::string_view what) {
+  throw JsonError(std::string(where) + ": " + std::string(what));
+}
+
+std::string Where(std::string_view key, std::string_view member) {
+  std::string where = "Files.";
+  where.append(key);
+  if (!member.empty()) where.append(".").append(member);
+  return where;
+}
+
+// A text member: a JSON string, or null for "no text".
+std::optional<std::string> ReadTextMember(simdjson::dom::element value, std::string_view key,
+                                          std::string_view member) {
+  if (value.type() == Type::NULL_VALUE) return std::nullopt;
+  if (value.type() != Type::STRING) Fail(Where(key, member), "expected a text");
+  return std::string(value.get_string().value_unsafe());
+}
+
+UpdateFileItem ReadItem(simdjson::dom::element value, std::string_view key) {
+  if (value.type() != Type::OBJECT) Fail(Where(key, ""), "expected an object");
+  UpdateFileItem item;
+  const simdjson::dom::object members = value.get_object().value_unsafe();
+  for (simdjson::dom::key_value_pair member : members) {
+    if (member.key == "path") {
+      item.path = ReadTextMember(member.value, key, "path");
+    } else if (member.key == "md5") {
+      item.md5 = ReadTextMember(member.value, key, "md5");
+    } else if (member.key == "size") {
+      // A size written with a fraction or an exponent is not a size, even when integral.
+      if (member.value.type() != Type::INT64) {
+        Fail(Where(key, "size"), member.value.type() == Type::UINT64
+                                     ? "the integer does not fit 64 signed bits"
+                                     : "expected an integer");
+      }
+      item.size = member.value.get_int64().value_unsafe();
+    }
+  }
+  return item;
+}
+
+void AppendText(std::string& out, const std::optional<std::string>& text) {
+  if (!text) {
+    out.append("null");
+    return;
+  }
+  // The strict writer's escaping, so every list text is standard JSON.
+  out.append(platform::json::WriteCompact(platform::json::Value(*text)));
+}
+
+}  // namespace
+
+UpdateFileMap::UpdateFileMap(const UpdateFileMap& other) : entries_(other.entries_) {
+  RebuildIndex();
+}
+
+UpdateFileMap& UpdateFileMap::operator=(const UpdateFileMap& other) {
+  if (this != &other) {
+    entries_ = other.entries_;
+    RebuildIndex();
+  }
+  return *this;
+}
+
+const UpdateFileItem* UpdateFileMap::Find(std::string_view key) const {
+  const auto found = index_.find(key);
+  return found == index_.end() ? nullptr : &entries_[found->second].second;
+}
+
+bool UpdateFileMap::Set(std::string key, UpdateFileItem item) {
+  if (const auto found = index_.find(key); found != index_.end()) {
+    entries_[found->second].second = std::move(item);
+    return false;
+  }
+  entries_.emplace_back(std::move(key), std::move(item));
+  index_.emplace(entries_.back().first, entries_.size() - 1);
+  return true;
+}
+
+void UpdateFileMap::Clear() {
+  index_.clear();
+  entries_.clear();
+}
+
+void UpdateFileMap::RebuildIndex() {
+  index_.clear();
+  index_.reserve(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+}
+
+UpdateFileData UpdateFileData::FromJson(std::string_view text) {
+  // One parser per thread keeps its buffers between lists.
+  thread_local simdjson::dom::parser parser;
+  const simdjson::padded_string padded(text);
+  simdjson::dom::element root;
+  if (const auto error = parser.parse(padded).get(root); error != simdjson::SUCCESS) {
+    throw JsonError(std::string("invalid JSON: ") + simdjson::error_message(error));
+  }
+  if (root.type() != Type::OBJECT) Fail("file list", "expected an object");
+
+  UpdateFileData data;
+  const simdjson::dom::object members = root.get_object().value_unsafe();
+  for (simdjson::dom::key_value_pair member : members) {
+    if (member.key != "Files") continue;
+    if (member.value.type() != Type::OBJECT) Fail("Files", "expected an object");
+    const simdjson::dom::object files = member.value.get_object().value_unsafe();
+    // A repeated "Files" member replaces the earlier one, as in every launcher record.
+    data.Files.Clear();
+    data.Files.Reserve(files.size());
+    for (simdjson::dom::key_value_pair entry : files) {
+      if (!data.Files.Set(std::string(entry.key), ReadItem(entry.value, entry.key))) {
+        Fail(Where(entry.key, ""), "the key is repeated");
+      }
+    }
+  }
+  return data;
+}
+
+std::optional<UpdateFileData> UpdateFileData::TryParse(std::string_view text, std::string* error) {
+  try {
+    return FromJson(text);
+  } catch (const JsonError& e) {
+    if (error != nullptr) *error = e.what();
+    return std::nullopt;
+  }
+}
+
+std::optional<UpdateFileData> UpdateFileData::ReadFile(const std::filesystem::path& path,
+                                                       std::string* error) {
+  std::string text;
+  try {
+    text = platform::io::ReadText(path);
+  } catch (const platform::io::IoError& e) {
+    if (error != nullptr) *error = e.what();
+    return std::nullopt;
+  }
+  return TryParse(text, error);
+}
+
+std::string UpdateFileData::ToJson() const {
+  std::string out;
+  // Room for a typical entry (a path twice, 32 digits, a size) saves most regrowth.
+  out.reserve(16 + Files.size() * 128);
+  out.append(R"({"Files":{)");
+  bool first = true;
+  char digits[24];
+  for (const auto& [key, item] : Files) {
+    if (!first) out.push_back(',');
+    first = false;
+    out.append(platform::json::WriteCompact(platform::json::Value(key)));
+    out.append(R"(:{"path":)");
+    AppendText(out, item.path);
+    out.append(R"(,"md5":)");
+    AppendText(out, item.md5);
+    out.append(R"(,"size":)");
+    const auto written = std::to_chars(digits, digits + sizeof digits, item.size);
+    out.append(digits, written.ptr);
+    out.push_back('}');
+  }
+  out.append("}}");
+  return out;
+}
+
+std::vector<UpdateFileItem> UpdateFileData::CalcResDiffList(const UpdateFileData& AppValidFileList,
+                                                            const UpdateFileData& RomateFileList) {
+  std::vector<UpdateFileItem> result;
+  UpdateFileData record;
+  for (const auto& [key, remote] : RomateFileList.Files) {
+    const UpdateFileItem* local = AppValidFileList.Files.Find(key);
+    if (local != nullptr && local->md5 == remote.md5 && local->size == remote.size) continue;
+    result.push_back(remote);
+    record.Files.Set(key, remote);
+  }
+  try {
+    platform::io::WriteFile(MainIoUtils::UpdateRecordPath(), record.ToJson());
+  } catch (const platform::io::IoError& e) {
+    // Nothing reads the record; the update goes on without it.
+    LogError(std::string("UpdateRecord write failed: ") + e.what());
+  }
+  return result;
+}
+
+}  // namespace launcher

@@ -1,0 +1,98 @@
+#pragma once
+// UpdateFileData: one file list (the packaged, the local and the remote copy, and the update
+// record all share it), its JSON form and the difference that says what to download.
+//
+//   std::string error;
+//   std::optional<UpdateFileData> remote = UpdateFileData::TryParse(body, &error);
+//   if (!remote) { ...the file-list request failed... }
+//   std::optional<UpdateFileData> local =
+//   UpdateFileData::ReadFile(MainIoUtils::FileListBundlePath()); if (!local) { ...no local file
+//   list... } std::vector<UpdateFileItem> todo = UpdateFileData::CalcResDiffList(*local, *remote);
+//   io::WriteFile(MainIoUtils::FileListBundlePath(), remote->ToJson());
+//
+// JSON form: {"Files":{"<key>":{"path":"…","md5":"…","size":N},…}}, written compact with
+// "Files" first, the entries in list order and "path", "md5", "size" inside each. On reading,
+// names are matched exactly, unknown members are skipped, a missing member keeps its default
+// (no text, size 0), "path" and "md5" are texts or null, "size" must be a JSON integer that
+// fits 64 bits, and a key repeated in "Files" makes the list unreadable (which of the two
+// entries would be meant cannot be known).
+
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "launcher/update_file_item.h"
+
+namespace launcher {
+
+// The entries of a file list by key (the relative path), in the order they were read or added.
+// Keys compare exactly.
+class UpdateFileMap {
+ public:
+  using Entry = std::pair<std::string, UpdateFileItem>;
+  using const_iterator = std::deque<Entry>::const_iterator;
+
+  UpdateFileMap() = default;
+  UpdateFileMap(const UpdateFileMap& other);
+  UpdateFileMap& operator=(const UpdateFileMap& other);
+  UpdateFileMap(UpdateFileMap&&) noexcept = default;
+  UpdateFileMap& operator=(UpdateFileMap&&) noexcept = default;
+
+  const UpdateFileItem* Find(std::string_view key) const;
+  bool Contains(std::string_view key) const { return Find(key) != nullptr; }
+  // Adds key at the end, or replaces the item of a key already there (keeping its place).
+  // Returns true when the key was added.
+  bool Set(std::string key, UpdateFileItem item);
+  void Clear();
+  void Reserve(std::size_t n) { index_.reserve(n); }
+
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+
+  // Same entries in the same order.
+  bool operator==(const UpdateFileMap& other) const { return entries_ == other.entries_; }
+
+ private:
+  void RebuildIndex();
+
+  // A deque keeps its elements in place as it grows, so the index can view their keys.
+  std::deque<Entry> entries_;
+  std::unordered_map<std::string_view, std::size_t> index_;
+};
+
+class UpdateFileData {
+ public:
+  UpdateFileMap Files;
+
+  // Reads a file list; throws platform::json::JsonError naming the fault.
+  static UpdateFileData FromJson(std::string_view text);
+  // The same without an exception: nullopt when unreadable, with the reason in *error.
+  static std::optional<UpdateFileData> TryParse(std::string_view text,
+                                                std::string* error = nullptr);
+  // A file list file: nullopt when it is missing or unreadable, with the reason in *error.
+  static std::optional<UpdateFileData> ReadFile(const std::filesystem::path& path,
+                                                std::string* error = nullptr);
+
+  // Compact JSON as described above; {"Files":{}} when empty.
+  std::string ToJson() const;
+
+  // The remote entries to download, in remote order: those whose key the local list lacks, or
+  // whose md5 (exact text, a missing one differing from any text) or size differs from the
+  // local entry of the same key. Entries only the local list has are left alone. The result
+  // is also written, as a file list, to the update record (MainIoUtils::UpdateRecordPath),
+  // replacing it, on every call; a failure to write it is logged and changes nothing else.
+  static std::vector<UpdateFileItem> CalcResDiffList(const UpdateFileData& AppValidFileList,
+                                                     const UpdateFileData& RomateFileList);
+
+  bool operator==(const UpdateFileData&) const = default;
+};
+
+}  // namespace launcher

@@ -1,0 +1,39 @@
+#include "launcher/update_file_item.h"
+
+#include "launcher/file_check_rule.h"
+#include "platform/io/checked_path.h"
+#include "platform/io/file_ops.h"
+
+namespace launcher {
+
+namespace fs = std::filesystem;
+
+std::optional<fs::path> UpdateFileItem::CheckedPath(const fs::path& bundle) const {
+  if (!path) return std::nullopt;
+  return platform::io::ResolveInside(bundle, *path);
+}
+
+std::optional<fs::path> UpdateFileItem::CheckedMd5Path(const fs::path& bundle) const {
+  // The stored name of a download: one file directly in the bundle folder.
+  if (!md5 || *md5 == "." || md5->find('/') != std::string::npos) return std::nullopt;
+  return platform::io::ResolveInside(bundle, *md5);
+}
+
+bool UpdateFileItem::Matches(std::string_view bytes) const {
+  return md5 && FileCheckMatches(bytes, *md5);
+}
+
+bool UpdateFileItem::MatchesFile(const fs::path& file) const {
+  if (!md5) return false;
+  try {
+    return FileCheckMatches(platform::io::ReadText(file), *md5);
+  } catch (const platform::io::IoError&) {
+    return false;
+  }
+}
+
+std::optional<fs::path> CheckedKeyPath(const fs::path& bundle, std::string_view key) {
+  return platform::io::ResolveInside(bundle, key);
+}
+
+}  // namespace launcher

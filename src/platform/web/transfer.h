@@ -1,0 +1,39 @@
+#pragma once
+// Internal to platform_web: the state one WebRequest shares with the worker.
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "platform/web/web_result.h"
+
+namespace platform::web::detail {
+
+struct Core;
+
+struct Transfer {
+  // Fixed before Send.
+  std::string url;
+  bool post = false;
+  std::string body;
+  std::string contentType;
+  int timeoutSeconds = 0;
+
+  // Main thread only.
+  bool sent = false;
+  bool done = false;
+  WebResult result;
+  std::weak_ptr<Core> core;
+
+  // Set by the main thread, read by the worker.
+  std::atomic<bool> disposed{false};
+};
+
+// Hands a transfer to the current client's worker.
+void Submit(const std::shared_ptr<Transfer>& transfer);
+// Tells the worker a disposed transfer may be dropped.
+void Cancel(Transfer& transfer);
+// Moves every finished result to its transfer (main thread).
+void Drain(Transfer& transfer);
+
+}  // namespace platform::web::detail

@@ -1,0 +1,84 @@
+#include "platform/web/web_request.h"
+
+#include <utility>
+
+#include "platform/web/transfer.h"
+
+namespace platform::web {
+
+WebRequest::WebRequest(std::shared_ptr<detail::Transfer> transfer)
+    : transfer_(std::move(transfer)) {}
+
+WebRequest WebRequest::Get(std::string url, int timeoutSeconds) {
+  auto transfer = std::make_shared<detail::Transfer>();
+  transfer->url = std::move(url);
+  transfer->timeoutSeconds = timeoutSeconds;
+  return WebRequest(std::move(transfer));
+}
+
+WebRequest WebRequest::Post(std::string url, std::string body, std::string contentType,
+                            int timeoutSeconds) {
+  auto transfer = std::make_shared<detail::Transfer>();
+  transfer->url = std::move(url);
+  transfer->post = true;
+  transfer->body = std::move(body);
+  transfer->contentType = std::move(contentType);
+  transfer->timeoutSeconds = timeoutSeconds;
+  return WebRequest(std::move(transfer));
+}
+
+WebRequest::WebRequest(WebRequest&& other) noexcept = default;
+
+WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
+  if (this != &other) {
+    Dispose();
+    transfer_ = std::move(other.transfer_);
+  }
+  return *this;
+}
+
+WebRequest::~WebRequest() { Dispose(); }
+
+WebRequest& WebRequest::Send() {
+  if (!transfer_ || transfer_->disposed) throw std::logic_error("Send on a disposed request");
+  if (transfer_->sent) throw std::logic_error("request sent twice: " + transfer_->url);
+  transfer_->sent = true;
+  detail::Submit(transfer_);
+  return *this;
+}
+
+bool WebRequest::IsDone() const {
+  if (!transfer_ || transfer_->disposed || !transfer_->sent) return false;
+  if (!transfer_->done) detail::Drain(*transfer_);
+  return transfer_->done;
+}
+
+const WebResult& WebRequest::Result() const {
+  if (!IsDone()) throw std::logic_error("request has no result yet");
+  return transfer_->result;
+}
+
+void WebRequest::Dispose() {
+  if (!transfer_ || transfer_->disposed) return;
+  transfer_->disposed = true;
+  if (transfer_->sent && !transfer_->done) detail::Cancel(*transfer_);
+}
+
+bool WebRequest::Disposed() const { return !transfer_ || transfer_->disposed; }
+
+const std::string& WebRequest::Url() const {
+  static const std::string kNone;
+  return transfer_ ? transfer_->url : kNone;
+}
+
+void WebRequest::Awaiter::await_suspend(engine::Routine::Handle handle) const {
+  // The check holds the transfer, not the request object, which may move.
+  engine::WaitUntil wait{[transfer = request.transfer_] {
+    if (transfer->disposed) return false;
+    if (!transfer->done) detail::Drain(*transfer);
+    return transfer->done;
+  }};
+  wait.await_suspend(handle);
+}
+
+}  // namespace platform::web

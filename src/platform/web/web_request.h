@@ -1,0 +1,80 @@
+#pragma once
+// WebRequest: one HTTP(S), file:// or jar: fetch, owned by the code that waits for it.
+//
+// The transfer runs on the web client's worker thread; its result is handed to the main thread
+// and becomes visible there in a frame (when a waiting routine is checked, or IsDone is called),
+// never from the worker. Destroying or disposing a request aborts its transfer and it delivers
+// nothing, so a routine frame that holds the request and dies with its component (destroyed
+// object) ends the transfer cleanly.
+//
+// Addresses: https:// (certificates and host names checked), http:// to loopback hosts only,
+// file://<absolute path>, and jar:file://<zip file>!/<entry> (read through the zip reader).
+// Redirects are followed only to https or loopback addresses. Besides its own time-out, every
+// transfer fails when nothing arrives for WebSettings::stallTimeout (60 s by default).
+//
+//   platform::engine::Routine LoadText(std::string url, Callback onResult) {
+//     auto request = platform::web::WebRequest::Get(url, /*timeoutSeconds=*/5);
+//     const platform::web::WebResult& result = co_await request.Send();
+//     onResult(result.ok ? result.Text() : "", result.ok, result.ok ? 0 : result.code);
+//   }
+//
+//   auto post = WebRequest::Post(url, json, "application/json", 0);
+//   co_await post.Send();
+//
+// Main thread only (requests are made, sent, awaited and destroyed there).
+
+#include <coroutine>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/engine/routine.h"
+#include "platform/web/web_result.h"
+
+namespace platform::web {
+
+namespace detail {
+struct Transfer;
+}
+
+class WebRequest {
+ public:
+  // A GET; timeoutSeconds <= 0 sets no time-out of its own (the stall rule still holds).
+  static WebRequest Get(std::string url, int timeoutSeconds = 0);
+  // A POST of body as raw bytes with the header "Content-Type: <contentType>".
+  static WebRequest Post(std::string url, std::string body, std::string contentType,
+                         int timeoutSeconds = 0);
+
+  WebRequest(WebRequest&& other) noexcept;
+  WebRequest& operator=(WebRequest&& other) noexcept;
+  WebRequest(const WebRequest&) = delete;
+  WebRequest& operator=(const WebRequest&) = delete;
+  ~WebRequest();  // Dispose
+
+  // Starts the transfer. Throws std::logic_error when sent twice or after Dispose.
+  WebRequest& Send();
+  // True once the result has reached the main thread. Picks up every finished result.
+  bool IsDone() const;
+  // Throws std::logic_error before IsDone.
+  const WebResult& Result() const;
+  // Aborts the transfer (if any); nothing is delivered afterwards. Harmless twice.
+  void Dispose();
+  bool Disposed() const;
+  const std::string& Url() const;
+
+  // co_await request (after Send): resumes the routine in the frame the result arrives in, and
+  // yields the result.
+  struct Awaiter {
+    const WebRequest& request;
+    bool await_ready() const { return request.IsDone(); }
+    void await_suspend(engine::Routine::Handle handle) const;
+    const WebResult& await_resume() const { return request.Result(); }
+  };
+  Awaiter operator co_await() const { return Awaiter{*this}; }
+
+ private:
+  explicit WebRequest(std::shared_ptr<detail::Transfer> transfer);
+  std::shared_ptr<detail::Transfer> transfer_;
+};
+
+}  // namespace platform::web

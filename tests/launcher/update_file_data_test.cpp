@@ -1,0 +1,227 @@
+#include "launcher/update_file_data.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launcher/main_io_utils.h"
+#include "launcher_test.h"
+#include "platform/io/file_ops.h"
+#include "platform/json/strict_json.h"
+
+namespace launcher {
+namespace {
+
+namespace fs = std::filesystem;
+namespace io = platform::io;
+using launcher_testing::LauncherTest;
+
+class UpdateFileDataTest : public LauncherTest {
+ protected:
+  static UpdateFileData ListOf(std::string_view json) { return UpdateFileData::FromJson(json); }
+  std::string Record() const { return io::ReadText(MainIoUtils::UpdateRecordPath()); }
+};
+
+std::vector<std::string> PathsOf(const std::vector<UpdateFileItem>& items) {
+  std::vector<std::string> paths;
+  for (const UpdateFileItem& item : items) paths.push_back(item.path.value_or("<none>"));
+  return paths;
+}
+
+// The MD5 text of the file check rule for the two bytes "A\0" (the text "A").
+constexpr const char* kMd5OfA = "7fc56270e7a70fa81a5935b72eacbe29";
+
+TEST_F(UpdateFileDataTest, ReadsInOrderAndWritesCompactInFieldOrder) {
+  const UpdateFileData list = ListOf(R"( {"extra": [1, {"x": 2}],
+      "Files": {
+        "z/last.bundle": {"size": 12, "md5": "aa", "path": "z/last.bundle", "note": true},
+        "a/first.bundle": {"path": "a/first.bundle", "md5": "bb", "size": 0},
+        "m/only-md5": {"md5": "cc"},
+        "n/nulls": {"path": null, "md5": null, "size": -3},
+        "q/\"quoted\" \u00e9": {"path": "q/\"quoted\" \u00e9", "md5": "dd", "size": 9007199254740993}
+      }} )");
+  std::vector<std::string> keys;
+  for (const auto& [key, item] : list.Files) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"z/last.bundle", "a/first.bundle", "m/only-md5",
+                                            "n/nulls", "q/\"quoted\" \u00e9"}));
+  const UpdateFileItem* onlyMd5 = list.Files.Find("m/only-md5");
+  ASSERT_NE(onlyMd5, nullptr);
+  EXPECT_EQ(*onlyMd5, (UpdateFileItem{std::nullopt, "cc", 0}));
+  EXPECT_EQ(list.Files.Find("M/ONLY-MD5"), nullptr);
+
+  const std::string written = list.ToJson();
+  EXPECT_EQ(written,
+            R"({"Files":{"z/last.bundle":{"path":"z/last.bundle","md5":"aa","size":12},)"
+            R"("a/first.bundle":{"path":"a/first.bundle","md5":"bb","size":0},)"
+            R"("m/only-md5":{"path":null,"md5":"cc","size":0},)"
+            R"("n/nulls":{"path":null,"md5":null,"size":-3},)"
+            "\"q/\\\"quoted\\\" \u00e9\":{\"path\":\"q/\\\"quoted\\\" \u00e9\",\"md5\":\"dd\","
+            "\"size\":9007199254740993}}}");
+  EXPECT_EQ(UpdateFileData::FromJson(written), list);
+  EXPECT_EQ(UpdateFileData().ToJson(), R"({"Files":{}})");
+  EXPECT_TRUE(ListOf(R"({"other":1})").Files.empty());
+}
+
+TEST_F(UpdateFileDataTest, UnreadableListsNameTheirFault) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"", "invalid JSON: "},
+      {R"({"Files":{})", "invalid JSON: "},
+      {R"([])", "file list: expected an object"},
+      {R"({"Files":[]})", "Files: expected an object"},
+      {R"({"Files":{"a":"x"}})", "Files.a: expected an object"},
+      {R"({"Files":{"a":{"size":1.5}}})", "Files.a.size: expected an integer"},
+      {R"({"Files":{"a":{"size":5.0}}})", "Files.a.size: expected an integer"},
+      {R"({"Files":{"a":{"size":1e2}}})", "Files.a.size: expected an integer"},
+      {R"({"Files":{"a":{"size":"7"}}})", "Files.a.size: expected an integer"},
+      {R"({"Files":{"a":{"size":null}}})", "Files.a.size: expected an integer"},
+      {R"({"Files":{"a":{"size":9223372036854775808}}})",
+       "Files.a.size: the integer does not fit 64 signed bits"},
+      {R"({"Files":{"a":{"path":7}}})", "Files.a.path: expected a text"},
+      {R"({"Files":{"a":{"md5":false}}})", "Files.a.md5: expected a text"},
+      {R"({"Files":{"a":{},"b":{},"a":{}}})", "Files.a: the key is repeated"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(UpdateFileData::TryParse(c.text, &error)) << c.text;
+    EXPECT_TRUE(error.starts_with(c.error)) << c.text << " -> " << error;
+    EXPECT_THROW(UpdateFileData::FromJson(c.text), platform::json::JsonError) << c.text;
+  }
+}
+
+TEST_F(UpdateFileDataTest, ReadFileTellsMissingAndUnreadableFromGood) {
+  const fs::path folder = device->device.DataFolder();
+  io::WriteFile(folder / "good", R"({"Files":{"a":{"path":"a","md5":"m","size":1}}})");
+  io::WriteFile(folder / "bad", R"({"Files":{"a":{"path":"a","md5":"m","size":1.0}}})");
+  std::string error;
+  EXPECT_FALSE(UpdateFileData::ReadFile(folder / "absent", &error));
+  EXPECT_NE(error.find("absent"), std::string::npos) << error;
+  EXPECT_FALSE(UpdateFileData::ReadFile(folder / "bad", &error));
+  EXPECT_EQ(error, "Files.a.size: expected an integer");
+  const auto good = UpdateFileData::ReadFile(folder / "good");
+  ASSERT_TRUE(good);
+  EXPECT_EQ(good->Files.size(), 1u);
+}
+
+TEST_F(UpdateFileDataTest, DifferenceTakesNewAndChangedRemoteEntriesInRemoteOrder) {
+  const UpdateFileData local = ListOf(R"({"Files":{
+      "same": {"path":"same","md5":"0a","size":1},
+      "other-md5": {"path":"other-md5","md5":"0b","size":2},
+      "case-md5": {"path":"case-md5","md5":"0c","size":3},
+      "other-size": {"path":"other-size","md5":"0d","size":4},
+      "no-md5-locally": {"path":"no-md5-locally","size":5},
+      "empty-md5-locally": {"path":"empty-md5-locally","md5":"","size":6},
+      "local-only": {"path":"local-only","md5":"0e","size":7}}})");
+  const UpdateFileData remote = ListOf(R"({"Files":{
+      "new": {"path":"new","md5":"1a","size":8},
+      "other-size": {"path":"other-size","md5":"0d","size":40},
+      "same": {"path":"same","md5":"0a","size":1},
+      "case-md5": {"path":"case-md5","md5":"0C","size":3},
+      "no-md5-locally": {"path":"no-md5-locally","md5":"","size":5},
+      "empty-md5-locally": {"path":"empty-md5-locally","md5":"","size":6},
+      "other-md5": {"path":"renamed","md5":"1b","size":2}}})");
+  io::WriteFile(fs::path(MainIoUtils::BundlePath()) / "local-only", "kept");
+
+  const std::vector<UpdateFileItem> todo = UpdateFileData::CalcResDiffList(local, remote);
+  EXPECT_EQ(PathsOf(todo), (std::vector<std::string>{"new", "other-size", "case-md5",
+                                                     "no-md5-locally", "renamed"}));
+  EXPECT_EQ(todo[1].size, 40);
+  EXPECT_EQ(Record(), R"({"Files":{"new":{"path":"new","md5":"1a","size":8},)"
+                      R"("other-size":{"path":"other-size","md5":"0d","size":40},)"
+                      R"("case-md5":{"path":"case-md5","md5":"0C","size":3},)"
+                      R"("no-md5-locally":{"path":"no-md5-locally","md5":"","size":5},)"
+                      R"("other-md5":{"path":"renamed","md5":"1b","size":2}}})");
+  EXPECT_EQ(io::ReadText(fs::path(MainIoUtils::BundlePath()) / "local-only"), "kept");
+
+  // Nothing to fetch still replaces the record.
+  EXPECT_TRUE(UpdateFileData::CalcResDiffList(local, UpdateFileData()).empty());
+  EXPECT_EQ(Record(), R"({"Files":{}})");
+  EXPECT_TRUE(UpdateFileData::CalcResDiffList(remote, remote).empty());
+  EXPECT_EQ(Record(), R"({"Files":{}})");
+}
+
+TEST_F(UpdateFileDataTest, DifferenceGoesOnWhenTheRecordCannotBeWritten) {
+  // A folder where the record file should be makes the write fail.
+  io::CreateFolders(fs::path(MainIoUtils::UpdateRecordPath()) / "blocker");
+  log->Clear();  // the store's first use may log its missing built-in texts
+  const UpdateFileData remote = ListOf(R"({"Files":{"a":{"path":"a","md5":"1","size":1}}})");
+  EXPECT_EQ(PathsOf(UpdateFileData::CalcResDiffList(UpdateFileData(), remote)),
+            std::vector<std::string>{"a"});
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_TRUE(Errors()[0].starts_with("UpdateRecord write failed: ")) << Errors()[0];
+}
+
+TEST_F(UpdateFileDataTest, NamesFromTheListBecomePathsOnlyInsideTheBundle) {
+  const fs::path bundle = MainIoUtils::BundlePath();
+  const fs::path outside = device->device.DataFolder() / "outside";
+  io::CreateFolders(outside);
+  fs::create_directory_symlink(outside, bundle / "escape");
+  const std::string hex32(kMd5OfA);
+  struct Case {
+    std::string name;
+    bool asPath;  // as a path or key
+    bool asMd5;   // as the stored name of a download
+  } cases[] = {
+      {"ui/atlas.bundle", true, false},
+      {"a/./b", true, false},
+      {hex32, true, true},
+      {hex32 + "ff", true, true},
+      {"../x", false, false},
+      {"a/../../x", false, false},
+      {"..", false, false},
+      {"/etc/passwd", false, false},
+      {"a\\..\\x", false, false},
+      {std::string("a\0b", 3), false, false},
+      {"", false, false},
+      {hex32 + "/../../x", false, false},
+      {".", true, false},
+      {"escape/x", false, false},
+      {"escape", false, false},
+  };
+  for (const Case& c : cases) {
+    const UpdateFileItem item{c.name, c.name, 1};
+    const auto path = item.CheckedPath(bundle);
+    EXPECT_EQ(path.has_value(), c.asPath) << c.name;
+    EXPECT_EQ(CheckedKeyPath(bundle, c.name).has_value(), c.asPath) << c.name;
+    if (path) {
+      EXPECT_EQ(*path, bundle / c.name);
+    }
+    EXPECT_EQ(item.CheckedMd5Path(bundle).has_value(), c.asMd5) << c.name;
+  }
+  const UpdateFileItem missing{std::nullopt, std::nullopt, 0};
+  EXPECT_FALSE(missing.CheckedPath(bundle));
+  EXPECT_FALSE(missing.CheckedMd5Path(bundle));
+}
+
+TEST_F(UpdateFileDataTest, ItemsTestBytesAndFilesByTheFileCheckRule) {
+  const std::string bytes("A\0", 2);
+  const std::string hex32(kMd5OfA);
+  std::string upper = hex32;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  struct Case {
+    std::optional<std::string> md5;
+    bool matches;
+  } cases[] = {
+      {hex32, true},
+      {hex32 + "x1", true},
+      {upper, false},
+      {hex32.substr(0, 31), false},
+      {"d41d8cd98f00b204e9800998ecf8427e", false},
+      {std::nullopt, false},
+  };
+  const fs::path file = device->device.DataFolder() / "file";
+  io::WriteFile(file, bytes);
+  for (const Case& c : cases) {
+    const UpdateFileItem item{"file", c.md5, 2};
+    EXPECT_EQ(item.Matches(bytes), c.matches) << c.md5.value_or("<none>");
+    EXPECT_EQ(item.MatchesFile(file), c.matches) << c.md5.value_or("<none>");
+  }
+  EXPECT_FALSE((UpdateFileItem{"x", hex32, 2}).MatchesFile(device->device.DataFolder() / "none"));
+}
+
+}  // namespace
+}  // namespace launcher
