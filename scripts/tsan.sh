@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Builds a ThreadSanitizer tree and runs the tests of the code whose work crosses threads: the
-# web client (its worker thread, the hand-over to the main thread) and the file operations it
-# uses. Usage: scripts/tsan.sh [build-dir]   (default build-tsan; JOBS limits the parallel build)
+# web client (its worker thread, the hand-over to the main thread), the file operations it
+# uses and the launcher components that wait on it.
+# Usage: scripts/tsan.sh [build-dir]   (default build-tsan; JOBS limits the parallel build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-"$root/build-tsan"}
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHELL_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-cmake --build "$dir" --parallel "${JOBS:-$(nproc)}" --target platform_web_tests platform_io_tests
+suites=(platform/web/platform_web_tests platform/io/platform_io_tests launcher/launcher_tests)
+targets=()
+for s in "${suites[@]}"; do targets+=("$(basename "$s")"); done
+cmake --build "$dir" --parallel "${JOBS:-$(nproc)}" --target "${targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
-"$dir/tests/platform/web/platform_web_tests"
-"$dir/tests/platform/io/platform_io_tests"
+for s in "${suites[@]}"; do "$dir/tests/$s"; done
 echo "ThreadSanitizer run passed"
