@@ -403,4 +403,10 @@ bool SyncSocketServer::HasClient() {
   return run && run->Connected();
 }
 
+std::size_t SyncSocketServer::PendingCount() {
+  State& st = TheState();
+  std::lock_guard lock(st.queueLock);
+  return st.msgQueue.size();
+}
+
 }  // namespace sdk::debugger

@@ -17,6 +17,7 @@
 // joins that thread, so a later Start never meets a thread of an earlier one. All socket
 // work happens on that thread (through its io context); the main thread only posts to it.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -49,6 +50,8 @@ class SyncSocketServer {
   static std::uint16_t ListeningPort();
   // True while a tool is connected.
   static bool HasClient();
+  // Received packets not taken yet.
+  static std::size_t PendingCount();
 
   struct Run;
   struct State;
