@@ -8,8 +8,6 @@
 
 namespace sdk::debugger {
 
-bool ChannelLog::Active() { return platform::engine::Player::CurrentOrNull() != nullptr; }
-
 void ChannelLog::Info(std::string_view line) {
   if (auto* player = platform::engine::Player::CurrentOrNull()) player->Log().Info(line);
 }

@@ -16,12 +16,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/player.h"
+
 namespace sdk::debugger {
 
 class ChannelLog {
  public:
-  // True when there is a log to write to.
-  static bool Active();
+  // True when there is a log to write to. Inline: the reassembler asks on every read.
+  static bool Active() { return platform::engine::Player::CurrentOrNull() != nullptr; }
   static void Info(std::string_view line);
   static void Error(std::string_view line);
   // A bridge text as the log may show it: secret members masked, everything else unchanged.

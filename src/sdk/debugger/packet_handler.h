@@ -3,10 +3,10 @@
 // stream back into packets.
 //
 // Each read hands its bytes to HandlePackets, which returns the packets they complete, in
-// stream order. The bytes of a frame that is not complete yet wait in Remaining for the
-// next read. Complete frames are read straight from the caller's buffer; only the bytes of
-// a frame split across reads are copied into Remaining, once, so a large frame arriving in
-// many small reads costs no more than one arriving whole.
+// stream order; a frame that is not complete yet is kept for the next read. Complete frames
+// are read straight from the caller's buffer, and the body of a frame split across reads
+// goes straight into the packet being built: every byte is copied once, so a large frame
+// arriving in many small reads costs little more than one arriving whole.
 //
 // A frame whose length is below 12 or above kMaxFrameLength, or whose session or body length
 // is negative or runs past the frame, cannot be trusted: the call writes an error line,
@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "sdk/debugger/sdk_packet.h"
@@ -51,9 +52,12 @@ class PacketHandler {
   // Forgets the bytes of an unfinished frame.
   void Clear();
 
-  // The bytes carried over to the next call: 1 to 3 bytes of a length field, or the start
-  // of an unfinished frame (its length field included).
+  // The bytes carried over to the next call: 1 to 3 bytes of a length field, or the header
+  // of an unfinished frame (from its length field on) until its body begins; the body's
+  // bytes go straight into the packet being built.
   const std::vector<std::uint8_t>& Remaining() const { return remaining_; }
+  // Bytes of an unfinished frame taken so far (0 when none is pending).
+  std::size_t PendingBytes() const { return held_; }
   PacketRole Role() const { return role_; }
 
  private:
@@ -61,9 +65,21 @@ class PacketHandler {
   // packet; false, with the error logged, when the inner lengths do not fit the frame.
   static bool ReadFrame(const std::uint8_t* frame, std::int32_t totalLen, bool logFields, bool log,
                         SdkPacket& packet);
+  static void RefuseSession(std::int32_t s, std::int32_t totalLen);
+  static void RefuseBody(std::int32_t b, std::int32_t totalLen);
+  static void LogFields(const SdkPacket& packet);
+  // Adds n bytes (no more than the pending frame still lacks) to the pending frame; false,
+  // with the error logged and everything dropped, when its header does not fit it.
+  bool Feed(const std::uint8_t* p, std::size_t n);
+  // Every read that does more than add to a pending body.
+  void HandleRead(const std::uint8_t* buffer, std::size_t count, bool log,
+                  std::vector<SdkPacket>& out);
 
   PacketRole role_;
   std::vector<std::uint8_t> remaining_;
+  std::optional<SdkPacket> building_;  // the pending frame's packet, once its header is in
+  std::size_t held_ = 0;               // bytes of the pending frame taken so far
+  std::int32_t pendingTotal_ = 0;      // its length
 };
 
 }  // namespace sdk::debugger

@@ -58,7 +58,10 @@ struct SocketServer::State {
 };
 
 SocketServer::State& SocketServer::TheState() {
+  // The loop and the handler each run on a thread of their own and may be the first to ask.
+  static std::mutex made;
   static platform::ProcessWide<State> state;
+  std::lock_guard lock(made);
   return state.Get();
 }
 
