@@ -72,6 +72,17 @@ class ClientTest : public testing_support::BridgeTest {
                       [packet = std::move(packet)] { return SyncSocketClient::send(packet); });
   }
 
+  // Sends request on a worker; once the device has seen `seen` requests in all, it answers
+  // this one with body. What send gave back.
+  SdkPacket AnsweredSend(SdkPacket request, std::size_t seen, std::string body) {
+    const std::string session = *request.session;
+    std::future<SdkPacket> reply = SendAsync(std::move(request));
+    EXPECT_EQ(device->WaitForRequests(seen, 5s).size(), seen);
+    device->Answer(Request(session, std::move(body)));
+    EXPECT_EQ(reply.wait_for(5s), std::future_status::ready);
+    return reply.get();
+  }
+
   std::unique_ptr<Device> device;
   std::mutex mutex;
   std::condition_variable changed;
@@ -127,11 +138,7 @@ TEST_F(ClientTest, ALateAnswerIsAPushedMessageAndReleasesNobody) {
   device->Answer(Request("C", "late"));
   ASSERT_TRUE(Eventually([] { return SyncSocketClient::WaitingCount() == 0; }));
 
-  std::future<SdkPacket> d = SendAsync(Request("D", "{}"));
-  ASSERT_EQ(device->WaitForRequests(2, 5s).size(), 2u);
-  device->Answer(Request("D", "answer D"));
-  ASSERT_EQ(d.wait_for(5s), std::future_status::ready);
-  EXPECT_EQ(d.get().body, "answer D");
+  EXPECT_EQ(AnsweredSend(Request("D", "{}"), 2, "answer D").body, "answer D");
   std::optional<SdkPacket> pushed = SyncSocketClient::GetMsg();
   ASSERT_TRUE(pushed);
   EXPECT_EQ(pushed->body, "late");
@@ -148,11 +155,7 @@ TEST_F(ClientTest, RefusesASessionThatIsStillWaiting) {
   ASSERT_EQ(first.wait_for(5s), std::future_status::ready);
   EXPECT_EQ(first.get().body, "one");
 
-  std::future<SdkPacket> again = SendAsync(Request("dup", "{}"));
-  ASSERT_EQ(device->WaitForRequests(2, 5s).size(), 2u);
-  device->Answer(Request("dup", "two"));
-  ASSERT_EQ(again.wait_for(5s), std::future_status::ready);
-  EXPECT_EQ(again.get().body, "two");
+  EXPECT_EQ(AnsweredSend(Request("dup", "{}"), 2, "two").body, "two");
 }
 
 TEST_F(ClientTest, ConnectsClosesAndConnectsAgain) {
@@ -175,11 +178,7 @@ TEST_F(ClientTest, ConnectsClosesAndConnectsAgain) {
   Connect();
   EXPECT_THAT(WaitForReports(3), ElementsAre(true, false, true));
   EXPECT_TRUE(SyncSocketClient::IsConnected());
-  std::future<SdkPacket> reply = SendAsync(Request("again", "{}"));
-  ASSERT_EQ(device->WaitForRequests(1, 5s).size(), 1u);
-  device->Answer(Request("again", "yes"));
-  ASSERT_EQ(reply.wait_for(5s), std::future_status::ready);
-  EXPECT_EQ(reply.get().body, "yes");
+  EXPECT_EQ(AnsweredSend(Request("again", "{}"), 1, "yes").body, "yes");
 }
 
 TEST_F(ClientTest, ReportsARefusedConnection) {
