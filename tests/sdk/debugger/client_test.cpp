@@ -16,6 +16,7 @@
 #include "sdk/debugger/debugger_settings.h"
 #include "sdk/debugger/sdk_debugger_client.h"
 #include "sdk/debugger/sdk_debugger_server.h"
+#include "sdk/debugger/status_callback.h"
 #include "sdk/debugger/sync_socket_client.h"
 #include "sdk/debugger/sync_socket_server.h"
 #include "support/bridge_test.h"
@@ -49,14 +50,18 @@ class ClientTest : public testing_support::BridgeTest {
     device.reset();
   }
 
-  void Connect() {
-    SyncSocketClient::Connect("127.0.0.1", device->port(), [this](bool connected) {
+  sdk::debugger::StatusCallback Recorder() {
+    return [this](bool connected) {
       {
         std::lock_guard lock(mutex);
         reports.push_back(connected);
       }
       changed.notify_all();
-    });
+    };
+  }
+
+  void Connect() {
+    SyncSocketClient::Connect("127.0.0.1", device->port(), Recorder());
     ASSERT_TRUE(device->WaitForConnection(5s));
   }
 
@@ -162,10 +167,8 @@ TEST_F(ClientTest, ConnectsClosesAndConnectsAgain) {
   EXPECT_EQ(SyncSocketClient::send(Request("x", "{}")), SdkPacket{});
 
   Connect();
-  SyncSocketClient::Connect("127.0.0.1", device->port(), [this](bool) {
-    std::lock_guard lock(mutex);
-    reports.push_back(false);  // must not run: already connected
-  });
+  // Already connected: the new callback is kept, but not called.
+  SyncSocketClient::Connect("127.0.0.1", device->port(), Recorder());
   EXPECT_THAT(WaitForReports(1), ElementsAre(true));
 
   // The device goes away: the receive thread reports it.
@@ -184,10 +187,7 @@ TEST_F(ClientTest, ConnectsClosesAndConnectsAgain) {
 TEST_F(ClientTest, ReportsARefusedConnection) {
   const std::uint16_t port = device->port();
   device.reset();
-  SyncSocketClient::Connect("127.0.0.1", port, [this](bool connected) {
-    std::lock_guard lock(mutex);
-    reports.push_back(connected);
-  });
+  SyncSocketClient::Connect("127.0.0.1", port, Recorder());
   EXPECT_THAT(reports, ElementsAre(false));
   EXPECT_FALSE(SyncSocketClient::IsConnected());
 }

@@ -211,7 +211,9 @@ class PingTest : public SocketStackTest {
 
 // A client not heard from for four ping intervals is closed; hearing from it counts.
 TEST_F(PingTest, ClosesOnlyClientsThatWentQuiet) {
+  // One at a time: the listener's backlog holds a single pending connection.
   RawTool quiet(SocketServer::ListeningPort());
+  ASSERT_TRUE(Eventually([] { return SocketServer::ClientCount() == 1; }));
   RawTool talking(SocketServer::ListeningPort());
   ASSERT_TRUE(Eventually([] { return SocketServer::ClientCount() == 2; }));
   now = 1100;
