@@ -1,0 +1,250 @@
+// The desktop-side debug client against a scripted device and against the real server.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridge/native_agent_manager.h"
+#include "bridge/tarn_agent.h"
+#include "channel_peers.h"
+#include "sdk/debugger/debug_channel_error.h"
+#include "sdk/debugger/debugger_settings.h"
+#include "sdk/debugger/sdk_debugger_client.h"
+#include "sdk/debugger/sdk_debugger_server.h"
+#include "sdk/debugger/status_callback.h"
+#include "sdk/debugger/sync_socket_client.h"
+#include "sdk/debugger/sync_socket_server.h"
+#include "support/bridge_test.h"
+
+namespace {
+
+using namespace debugger_test;
+using sdk::debugger::DebuggerSettings;
+using sdk::debugger::SyncSocketClient;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+std::string kKeyedBody() { return R"({"method_class":"VelmoTool","method_name":"trn_carrier"})"; }
+
+SdkPacket Request(std::string session, std::string body) {
+  SdkPacket p;
+  p.session = std::move(session);
+  p.body = std::move(body);
+  return p;
+}
+
+class ClientTest : public testing_support::BridgeTest {
+ protected:
+  void SetUp() override {
+    BridgeTest::SetUp();
+    device = std::make_unique<Device>();
+  }
+  void TearDown() override {
+    SyncSocketClient::close();
+    BridgeTest::TearDown();
+    device.reset();
+  }
+
+  sdk::debugger::StatusCallback Recorder() {
+    return [this](bool connected) {
+      {
+        std::lock_guard lock(mutex);
+        reports.push_back(connected);
+      }
+      changed.notify_all();
+    };
+  }
+
+  void Connect() {
+    SyncSocketClient::Connect("127.0.0.1", device->port(), Recorder());
+    ASSERT_TRUE(device->WaitForConnection(5s));
+  }
+
+  std::vector<bool> WaitForReports(std::size_t n) {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, 5s, [&] { return reports.size() >= n; });
+    return reports;
+  }
+
+  // send on a thread of its own, as a tool's worker would.
+  std::future<SdkPacket> SendAsync(SdkPacket packet) {
+    return std::async(std::launch::async,
+                      [packet = std::move(packet)] { return SyncSocketClient::send(packet); });
+  }
+
+  // Sends request on a worker; once the device has seen `seen` requests in all, it answers
+  // this one with body. What send gave back.
+  SdkPacket AnsweredSend(SdkPacket request, std::size_t seen, std::string body) {
+    const std::string session = *request.session;
+    std::future<SdkPacket> reply = SendAsync(std::move(request));
+    EXPECT_EQ(device->WaitForRequests(seen, 5s).size(), seen);
+    device->Answer(Request(session, std::move(body)));
+    EXPECT_EQ(reply.wait_for(5s), std::future_status::ready);
+    return reply.get();
+  }
+
+  std::unique_ptr<Device> device;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<bool> reports;
+};
+
+TEST_F(ClientTest, ReturnsTheAnswerWithTheRequestsSession) {
+  Connect();
+  std::future<SdkPacket> reply = SendAsync(Request("", kKeyedBody()));
+  std::vector<SdkPacket> requests = device->WaitForRequests(1, 5s);
+  ASSERT_EQ(requests.size(), 1u);
+  ASSERT_EQ(requests[0].session->size(), 36u);  // Encode gave it one
+  device->Answer(Request(*requests[0].session, R"({"code":1,"result":"X"})"));
+  ASSERT_EQ(reply.wait_for(5s), std::future_status::ready);
+  const SdkPacket answer = reply.get();
+  EXPECT_EQ(answer.session, requests[0].session);
+  EXPECT_EQ(answer.body, R"({"code":1,"result":"X"})");
+  EXPECT_EQ(SyncSocketClient::WaitingCount(), 0u);
+  EXPECT_THAT(Infos(), testing::Contains("msg:handled by handler"));
+}
+
+// Without an answer the request comes back, after the wait (shortened here).
+TEST_F(ClientTest, ReturnsTheRequestItselfWhenNoAnswerComes) {
+  DebuggerSettings::Current().answerTimeout = 50ms;
+  Connect();
+  const SdkPacket reply = SyncSocketClient::send(Request("lonely", "{}"));
+  EXPECT_EQ(reply, Request("lonely", "{}"));
+  EXPECT_EQ(SyncSocketClient::WaitingCount(), 0u);
+  EXPECT_THAT(Infos(), testing::Contains(HasSubstr("thread before:")));
+  EXPECT_THAT(Infos(), testing::Contains(HasSubstr("thread after:")));
+}
+
+// Each request waits for its own session: answers in the other order reach the right
+// callers, and a late answer does not release a later request early.
+TEST_F(ClientTest, PairsConcurrentAnswersBySession) {
+  Connect();
+  std::future<SdkPacket> a = SendAsync(Request("A", "{}"));
+  std::future<SdkPacket> b = SendAsync(Request("B", "{}"));
+  ASSERT_EQ(device->WaitForRequests(2, 5s).size(), 2u);
+  device->Answer(Request("B", "answer B"));
+  ASSERT_EQ(b.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(a.wait_for(20ms), std::future_status::timeout);
+  device->Answer(Request("A", "answer A"));
+  ASSERT_EQ(a.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(a.get().body, "answer A");
+  EXPECT_EQ(b.get().body, "answer B");
+}
+
+TEST_F(ClientTest, ALateAnswerIsAPushedMessageAndReleasesNobody) {
+  DebuggerSettings::Current().answerTimeout = 50ms;
+  Connect();
+  EXPECT_EQ(SyncSocketClient::send(Request("C", "{}")).body, "{}");
+  device->Answer(Request("C", "late"));
+  ASSERT_TRUE(Eventually([] { return SyncSocketClient::WaitingCount() == 0; }));
+
+  EXPECT_EQ(AnsweredSend(Request("D", "{}"), 2, "answer D").body, "answer D");
+  std::optional<SdkPacket> pushed = SyncSocketClient::GetMsg();
+  ASSERT_TRUE(pushed);
+  EXPECT_EQ(pushed->body, "late");
+  EXPECT_THAT(Infos(), testing::Contains("msg:doesn't contain session"));
+}
+
+// A session still waiting is refused; once it is answered, it may be used again.
+TEST_F(ClientTest, RefusesASessionThatIsStillWaiting) {
+  Connect();
+  std::future<SdkPacket> first = SendAsync(Request("dup", "{}"));
+  ASSERT_EQ(device->WaitForRequests(1, 5s).size(), 1u);
+  EXPECT_THROW(SyncSocketClient::send(Request("dup", "{}")), sdk::debugger::DebugChannelError);
+  device->Answer(Request("dup", "one"));
+  ASSERT_EQ(first.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(first.get().body, "one");
+
+  EXPECT_EQ(AnsweredSend(Request("dup", "{}"), 2, "two").body, "two");
+}
+
+TEST_F(ClientTest, ConnectsClosesAndConnectsAgain) {
+  EXPECT_EQ(SyncSocketClient::send(Request("x", "{}")), SdkPacket{});
+
+  Connect();
+  // Already connected: the new callback is kept, but not called.
+  SyncSocketClient::Connect("127.0.0.1", device->port(), Recorder());
+  EXPECT_THAT(WaitForReports(1), ElementsAre(true));
+
+  // The device goes away: the receive thread reports it.
+  device->Drop();
+  EXPECT_THAT(WaitForReports(2), ElementsAre(true, false));
+  EXPECT_FALSE(SyncSocketClient::IsConnected());
+  // The receive thread logs why after it closed.
+  EXPECT_TRUE(Eventually([this] { return log->Contains("read error"); }));
+
+  Connect();
+  EXPECT_THAT(WaitForReports(3), ElementsAre(true, false, true));
+  EXPECT_TRUE(SyncSocketClient::IsConnected());
+  EXPECT_EQ(AnsweredSend(Request("again", "{}"), 1, "yes").body, "yes");
+}
+
+TEST_F(ClientTest, ReportsARefusedConnection) {
+  const std::uint16_t port = device->port();
+  device.reset();
+  SyncSocketClient::Connect("127.0.0.1", port, Recorder());
+  EXPECT_THAT(reports, ElementsAre(false));
+  EXPECT_FALSE(SyncSocketClient::IsConnected());
+}
+
+// Pushed messages go to both bridge entries, one per frame; a message the keyed entry
+// cannot read is logged and the pump goes on.
+TEST_F(ClientTest, HandsPushedMessagesToTheBridgeOnePerFrame) {
+  int keyed = 0;
+  int session = 0;
+  bridge::NativeAgentManager::RegisterCallback(101, [&] { ++keyed; });
+  bridge::TarnAgent::Instance().Tarn2SDK(
+      "VelmoAd", "trn_show", nullptr, [&](const platform::json::Map*) { ++session; },
+      bridge::RegisterType::AsyncCallback);
+
+  auto& client = sdk::debugger::SdkDebuggerClient::GetInstance();
+  EXPECT_EQ(&client, &sdk::debugger::SdkDebuggerClient::GetInstance());
+  EXPECT_NE(player->Find("SdkDebuggerClient"), nullptr);
+  client.Connect("127.0.0.1", device->port(), nullptr);
+  ASSERT_TRUE(device->WaitForConnection(5s));
+  device->Push(R"({"method_name":101,"method_params":{}})");
+  device->Push(R"({"session":0,"registerType":0,"args":{}})");
+  device->Push("not json");
+  device->Push(R"({"method_name":101})");
+  auto queued = [this] {
+    int n = 0;
+    for (const std::string& line : Infos()) n += line == "msg:handled by default";
+    return n;
+  };
+  ASSERT_TRUE(Eventually([&] { return queued() == 4; }));
+  std::vector<std::pair<int, int>> seen;
+  for (int i = 0; i < 5; ++i) {
+    Frames(1);
+    seen.emplace_back(keyed, session);
+  }
+  EXPECT_THAT(seen, ElementsAre(std::pair(1, 0), std::pair(1, 1), std::pair(1, 1), std::pair(2, 1),
+                                std::pair(2, 1)));
+  EXPECT_THAT(Errors(), testing::Contains(HasSubstr("pushed debug message failed")));
+  EXPECT_THAT(Infos(), testing::Contains("client receive:not json"));
+}
+
+// The two ends together: a desktop request runs on the device's bridge and comes back.
+TEST_F(ClientTest, DrivesTheDeviceServerEndToEnd) {
+  DebuggerSettings::Current().serverEnabled = true;
+  host->ScriptKeyed("VelmoTool", "trn_carrier", R"({"code":1,"result":"Carrier"})");
+  auto& server =
+      player->CreateObject("SdkDebugger").AddComponent<sdk::debugger::SdkDebuggerServer>();
+  server.StartServer(0, nullptr);
+  auto& client = sdk::debugger::SdkDebuggerClient::GetInstance();
+  client.Connect("127.0.0.1", sdk::debugger::SyncSocketServer::ListeningPort(), nullptr);
+
+  std::future<std::string> answer =
+      std::async(std::launch::async, [&client] { return client.send(Request("", kKeyedBody())); });
+  for (int i = 0; i < 2000 && answer.wait_for(2ms) != std::future_status::ready; ++i) Frames(1);
+  ASSERT_EQ(answer.wait_for(0s), std::future_status::ready);
+  EXPECT_EQ(answer.get(), R"({"code":1,"result":"Carrier"})");
+  ASSERT_EQ(Keyed().size(), 1u);
+  server.StopServer();
+}
+
+}  // namespace

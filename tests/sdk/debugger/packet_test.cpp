@@ -1,0 +1,182 @@
+// Frames, sessions, byte helpers and the stream reassembler.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "channel_peers.h"
+#include "sdk/debugger/binary_util.h"
+#include "sdk/debugger/debug_channel_error.h"
+#include "sdk/debugger/packet_handler.h"
+#include "sdk/debugger/sdk_packet.h"
+#include "sdk/debugger/session_manager.h"
+#include "support/bridge_test.h"
+
+namespace {
+
+using debugger_test::Frame;
+using debugger_test::Joined;
+using sdk::debugger::BinaryUtil;
+using sdk::debugger::PacketHandler;
+using sdk::debugger::PacketRole;
+using sdk::debugger::SdkPacket;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class PacketTest : public testing_support::BridgeTest {};
+
+TEST_F(PacketTest, EncodesTheFrameWithByteLengths) {
+  EXPECT_THAT(Frame("s1", "{}"),
+              ElementsAre(0x10, 0, 0, 0, 2, 0, 0, 0, 0x73, 0x31, 2, 0, 0, 0, 0x7B, 0x7D));
+  // "é" is two bytes of UTF-8: the lengths count bytes.
+  const std::vector<std::uint8_t> frame = Frame("s", "\"é\"");
+  EXPECT_EQ(BinaryUtil::readInt32(frame, 0), 17);
+  EXPECT_EQ(BinaryUtil::readInt32(frame, 9), 4);
+}
+
+TEST_F(PacketTest, EncodeGivesAPacketWithoutSessionANewGuidAndKeepsIt) {
+  SdkPacket packet;
+  packet.body = "{}";
+  const std::vector<std::uint8_t> first = packet.Encode();
+  ASSERT_TRUE(packet.session.has_value());
+  EXPECT_TRUE(std::regex_match(*packet.session,
+                               std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-"
+                                          "[0-9a-f]{12}")))
+      << *packet.session;
+  EXPECT_EQ(packet.Encode(), first);
+  EXPECT_THAT(Infos(), ElementsAre("session:" + *packet.session));
+  EXPECT_NE(sdk::debugger::SessionManager::GetInstance().GetSessionId(), *packet.session);
+
+  SdkPacket noBody;
+  noBody.session = "s";
+  EXPECT_THROW(noBody.Encode(), sdk::debugger::DebugChannelError);
+}
+
+TEST_F(PacketTest, BinaryUtilReadsWritesAndPrints) {
+  std::vector<std::uint8_t> bytes(6, 0);
+  BinaryUtil::writeInt32(bytes, 2, -2);
+  EXPECT_THAT(bytes, ElementsAre(0, 0, 0xFE, 0xFF, 0xFF, 0xFF));
+  EXPECT_EQ(BinaryUtil::readInt32(bytes, 2), -2);
+  EXPECT_THROW(BinaryUtil::writeInt32(bytes, 3, 1), std::out_of_range);
+  // Absent, too short, start at or past the end, or too close to it: 0.
+  EXPECT_EQ(BinaryUtil::readInt32({}, 0), 0);
+  EXPECT_EQ(BinaryUtil::readInt32(std::vector<std::uint8_t>{1, 2, 3}, 0), 0);
+  EXPECT_EQ(BinaryUtil::readInt32(bytes, 6), 0);
+  EXPECT_EQ(BinaryUtil::readInt32(bytes, 4), 0);
+
+  const std::vector<std::uint8_t> sample{0x10, 0, 0, 0, 2, 0};
+  EXPECT_EQ(BinaryUtil::PrintByteArrayInHex(sample), "10000000 0200");
+  EXPECT_EQ(BinaryUtil::PrintByteArray(sample), "{16,0,0,0, 2,0,}");
+  EXPECT_EQ(BinaryUtil::PrintByteArrayInHex(std::vector<std::uint8_t>(4, 0xAB)), "ABABABAB ");
+}
+
+// Three frames, one with an empty body, cut at every position into two reads, and fed one
+// byte per read: always the three packets in order, nothing left over.
+TEST_F(PacketTest, ReassemblesFramesCutAnywhere) {
+  // The third frame's session is one that Encode made.
+  const std::vector<std::uint8_t> stream =
+      Joined({Frame("a", R"({"k":1})"), Frame("bb", ""), Frame("", std::string(300, 'x'))});
+
+  auto check = [&](const std::vector<SdkPacket>& got, const PacketHandler& handler,
+                   const std::string& where) {
+    ASSERT_EQ(got.size(), 3u) << where;
+    EXPECT_EQ(got[0].session, "a") << where;
+    EXPECT_EQ(got[0].body, R"({"k":1})") << where;
+    EXPECT_EQ(got[1].body, "") << where;
+    EXPECT_EQ(got[1].bodyLen, 0) << where;
+    EXPECT_EQ(got[1].totalLen, 14) << where;
+    EXPECT_EQ(got[2].body, std::string(300, 'x')) << where;
+    EXPECT_EQ(got[2].sessionLen, 36) << where;
+    EXPECT_TRUE(handler.Remaining().empty()) << where;
+  };
+
+  for (std::size_t cut = 1; cut < stream.size(); ++cut) {
+    PacketHandler handler(PacketRole::SERVER);
+    std::vector<SdkPacket> got = handler.HandlePackets(stream.data(), cut);
+    for (SdkPacket& p : handler.HandlePackets(stream.data() + cut, stream.size() - cut)) {
+      got.push_back(std::move(p));
+    }
+    check(got, handler, "cut at " + std::to_string(cut));
+  }
+  PacketHandler handler(PacketRole::CLIENT);
+  std::vector<SdkPacket> got;
+  for (std::uint8_t byte : stream) handler.HandlePackets(&byte, 1, got);
+  check(got, handler, "one byte per read");
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(PacketTest, KeepsTheTailOfAStreamForTheNextRead) {
+  const std::vector<std::uint8_t> first = Frame("s1", "{}");
+  const std::vector<std::uint8_t> second = Frame("s2", "[]");
+  std::vector<std::uint8_t> chunk = first;
+  chunk.insert(chunk.end(), second.begin(), second.begin() + 3);
+
+  PacketHandler handler(PacketRole::SERVER);
+  std::vector<SdkPacket> got = handler.HandlePackets(chunk.data(), chunk.size());
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_THAT(handler.Remaining(), ElementsAre(second[0], second[1], second[2]));
+  // A short read on top of a short leftover keeps both, in order.
+  handler.HandlePackets(second.data() + 3, 1, got);
+  EXPECT_THAT(handler.Remaining(), ElementsAre(second[0], second[1], second[2], second[3]));
+  handler.HandlePackets(second.data() + 4, second.size() - 4, got);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].session, "s2");
+  handler.HandlePackets(first.data(), 5, got);
+  handler.Clear();
+  EXPECT_TRUE(handler.Remaining().empty());
+}
+
+TEST_F(PacketTest, LogsEachStepOfTheReassembly) {
+  const std::vector<std::uint8_t> stream = Joined({Frame("s1", "{}"), Frame("s2", "[1]")});
+  PacketHandler handler(PacketRole::SERVER);
+  handler.HandlePackets(stream.data(), 20);
+  handler.HandlePackets(stream.data() + 20, stream.size() - 20);
+  EXPECT_THAT(
+      Infos(),
+      ElementsAre("数据总长：16,流剩余：16",
+                  "desiredLen：12, BaseStream.Length:20, BaseStream.Position:4",
+                  "剩余数据大于当前包大小，说明后面还有其他包", "sessionLen：2", "session：s1",
+                  "bodyLen：2", "body：{}", "下一包数据总长：17",
+                  "数据不够，存起来，下次再解析, len:20,pos:20", "数据总长：17,流剩余：13",
+                  "desiredLen：13, BaseStream.Length:17, BaseStream.Position:4", "数据刚好"));
+}
+
+// A frame that cannot be trusted ends the read: the packets before it are kept, the rest is
+// dropped, and the next read starts clean.
+TEST_F(PacketTest, RefusesFramesWhoseLengthsDoNotFit) {
+  auto withLength = [](std::vector<std::uint8_t> frame, std::size_t at, std::int32_t value) {
+    BinaryUtil::writeInt32(frame, at, value);
+    return frame;
+  };
+  const std::vector<std::uint8_t> good = Frame("s1", "{}");
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bad;
+    const char* error;
+  } cases[] = {
+      {"negative session length", withLength(good, 4, -1), "session length -1"},
+      {"session past the frame", withLength(good, 4, 5), "session length 5"},
+      {"negative body length", withLength(good, 10, -7), "body length -7"},
+      {"body past the frame", withLength(good, 10, 3), "body length 3"},
+      {"frame below 12 bytes", withLength(good, 0, 11), "a length of 11"},
+      {"frame above 16 MiB", withLength(good, 0, 16 * 1024 * 1024 + 1), "a length of 16777217"},
+      {"frame of the largest length", withLength(good, 0, 0x7FFFFFFF), "a length of 2147483647"},
+  };
+  for (const auto& c : cases) {
+    log->Clear();
+    PacketHandler handler(PacketRole::SERVER);
+    const std::vector<std::uint8_t> chunk = Joined({good, c.bad, good});
+    std::vector<SdkPacket> got = handler.HandlePackets(chunk.data(), chunk.size());
+    EXPECT_EQ(got.size(), 1u) << c.name;
+    EXPECT_TRUE(handler.Remaining().empty()) << c.name;
+    ASSERT_EQ(Errors().size(), 1u) << c.name;
+    EXPECT_THAT(Errors()[0], HasSubstr(c.error)) << c.name;
+    got = handler.HandlePackets(good.data(), good.size());
+    EXPECT_EQ(got.size(), 1u) << c.name;
+  }
+}
+
+}  // namespace
