@@ -14,8 +14,9 @@ namespace bridge {
 inline constexpr std::array<std::string_view, 2> kSecretMembers = {"password", "authId"};
 inline constexpr std::string_view kSecretMask = "******";
 
-// Replaces the value of every secret member in v (maps inside maps and lists too) by the
-// mask. Returns true when anything was masked.
+// Replaces the value of every secret member in v (maps inside maps and lists too, and JSON
+// objects or lists held as text in a member) by the mask. Returns true when anything was
+// masked.
 bool MaskSecrets(platform::json::Value& v);
 
 // True when the text could hold a secret member at all (a cheap test that lets the common
