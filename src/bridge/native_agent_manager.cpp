@@ -114,6 +114,16 @@ void NativeAgentManager::RemoveNativeCallback(std::int32_t methodName) {
   _mCallBackDic.erase(methodName);
 }
 
+bool NativeAgentManager::RemoveNativeCallbackRecord(std::int32_t methodName, const Record& record) {
+  auto found = _mCallBackDic.find(methodName);
+  if (found == _mCallBackDic.end()) return false;
+  RecordList& list = *found->second;
+  auto it = std::find(list.begin(), list.end(), record);
+  if (it == list.end()) return false;
+  list.erase(it);
+  return true;
+}
+
 void NativeAgentManager::RemoveCallback(std::int32_t methodName) {
   Instance().RemoveNativeCallback(methodName);
 }

@@ -69,6 +69,9 @@ class NativeAgentManager : public UniSingleton<NativeAgentManager> {
                                                  std::move(paramsParse), std::move(varCallback)));
   }
   void RemoveNativeCallback(std::int32_t methodName);
+  // Drops one record of the key (the key's list stays, as after a once-only run); false when
+  // the record is not there. A dispatch walking the list skips the dropped record.
+  bool RemoveNativeCallbackRecord(std::int32_t methodName, const Record& record);
   static void RemoveCallback(std::int32_t methodName);
   void RemoveAllNativeCallbacks();
 

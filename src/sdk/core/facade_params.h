@@ -1,13 +1,16 @@
 #pragma once
 // Parameter maps of the facades, with the optional-key forms the operations use.
 //
+//   kEndpoint.Fire(Method::showH5Page, Params::Of("url", url));          // one pair
 //   Params p;
-//   p.Set("flag", 4).Set("msg", TextValue(msg)).TextIfNotEmpty("subTag", subTag);
-//   Fire(Module::VelmoSDK, NativeMethod::VELMOSDK::log, p.map());
+//   p.Set("flag", 4).Set("msg", msg).TextIfNotEmpty("subTag", subTag);    // msg: a Text
+//   kEndpoint.Fire(Method::log, p);
 //
-// Set writes a value as it is (a missing text or map as JSON null through TextValue and
-// MapValue); the other forms say when a key is left out or what stands for a missing map.
+// Set writes a value as it is; a Text or OptMap that is missing goes out as JSON null. The
+// other forms say when a key is left out or what stands for a missing map. An operation
+// that sends no parameters at all calls the endpoint without a Params.
 
+#include <concepts>
 #include <string>
 #include <utility>
 
@@ -18,10 +21,32 @@ namespace sdk::core {
 class Params {
  public:
   Params() = default;
+  // The caller's own map, sent as it is.
+  explicit Params(Map map) : map_(std::move(map)) {}
+
+  // A parameter map of one pair: Params::Of("url", url).
+  template <typename V>
+  static Params Of(std::string key, V&& value) {
+    Params params;
+    params.Set(std::move(key), std::forward<V>(value));
+    return params;
+  }
+  // The caller's whole map, or {} when it is missing (the session path's null args).
+  static Params Whole(const OptMap& map) { return Params(map ? *map : Map()); }
 
   Params& Set(std::string key, Value value) {
     map_.Set(std::move(key), std::move(value));
     return *this;
+  }
+  // A text or map the caller may leave out: JSON null when it is missing. (Templates, so
+  // that a plain std::string or Map still goes to the Value form without ambiguity.)
+  template <std::same_as<Text> T>
+  Params& Set(std::string key, const T& text) {
+    return Set(std::move(key), TextValue(text));
+  }
+  template <std::same_as<OptMap> T>
+  Params& Set(std::string key, const T& map) {
+    return Set(std::move(key), MapValue(map));
   }
   // Only when the text is present and not empty.
   Params& TextIfNotEmpty(std::string key, const Text& text) {

@@ -1,18 +1,21 @@
 #pragma once
 // Registration of the facades' callback records, one helper per registration style.
 //
-//   RegisterOnce(key, parse, callback);                          // one-shot: appended, runs once
+//   RegisterOnce(key, parse, callback);                              // one-shot: runs once
 //   RegisterReplacing(key, parse, callback, OnMissing::NoRecord());  // the key's records replaced
-//   RegisterAdded(key, parse, callback);                         // lasting, appended
+//   RegisterAdded(key, parse, callback);                             // lasting, appended
+//   if (!RegisterReplacing(key, parse, callback, OnMissing::Refuse(channel, "... is null")))
+//     return;                                                        // refused: make no call
 //
 // What happens when the game gives no callback is the policy argument of the replacing
 // style (a one-shot or added registration without a callback simply adds no record):
 // - OnMissing::NoRecord(): no record, but the key's earlier records are still removed;
 // - OnMissing::Skip(): the registration is skipped entirely, earlier records stay;
-// - OnMissing::Refuse(channel, message): a log line (none when message is empty) and the
-//   helper returns false, telling the facade to make no call.
-// The value types follow from the parser, so a named parser is all a facade passes.
-// RegisterReplacing returns whether the facade goes on to make its call.
+// - OnMissing::Refuse(channel, message): a log line (none when message is empty), earlier
+//   records stay, and the helper returns false: the facade must then make no call. Only
+//   this form returns an answer, and the answer cannot be ignored.
+// The value types follow from the parser, so a named parser is all a facade passes. A
+// listener's method becomes a callback with BindListener (facade_listener.h).
 
 #include <cstdint>
 #include <functional>
@@ -27,49 +30,54 @@
 
 namespace sdk::core {
 
-struct OnMissing {
-  enum class Kind { kNoRecord, kSkip, kRefuse };
-  Kind kind = Kind::kNoRecord;
+// A missing callback refused: the registration and the facade's call are not made.
+struct Refusal {
   LogChannel channel = LogChannel::kSdkError;
   std::string_view message;
+};
 
-  static constexpr OnMissing NoRecord() { return {Kind::kNoRecord, LogChannel::kSdkError, {}}; }
-  static constexpr OnMissing Skip() { return {Kind::kSkip, LogChannel::kSdkError, {}}; }
-  static constexpr OnMissing Refuse(LogChannel channel = LogChannel::kSdkError,
-                                    std::string_view message = {}) {
-    return {Kind::kRefuse, channel, message};
+struct OnMissing {
+  enum class Kind { kNoRecord, kSkip };
+  Kind kind = Kind::kNoRecord;
+
+  static constexpr OnMissing NoRecord() { return {Kind::kNoRecord}; }
+  static constexpr OnMissing Skip() { return {Kind::kSkip}; }
+  static constexpr Refusal Refuse(LogChannel channel = LogChannel::kSdkError,
+                                  std::string_view message = {}) {
+    return {channel, message};
   }
 };
 
 namespace detail {
 
-inline std::shared_ptr<bridge::CallMethodInfo<>> Record(std::function<void()> callback) {
+using RecordPtr = std::shared_ptr<bridge::CallMethodInfo<>>;
+
+inline RecordPtr Record(std::function<void()> callback) {
   return std::make_shared<bridge::CallMethodInfoA>(std::move(callback));
 }
 template <typename... T>
-std::shared_ptr<bridge::CallMethodInfo<>> Record(bridge::HashParamsParse<T...> parse,
-                                                 std::function<void(T...)> callback) {
+RecordPtr Record(bridge::HashParamsParse<T...> parse, std::function<void(T...)> callback) {
   return std::make_shared<bridge::CallMethodInfo<T...>>(std::move(parse), std::move(callback));
 }
 
-// Applies the policy when the callback is missing; true when the facade goes on.
-inline bool Missing(std::int32_t key, OnMissing policy) {
-  switch (policy.kind) {
-    case OnMissing::Kind::kNoRecord:
-      bridge::NativeAgentManager::Instance().RemoveNativeCallback(key);
-      return true;
-    case OnMissing::Kind::kSkip:
-      return true;
-    case OnMissing::Kind::kRefuse:
-      if (!policy.message.empty()) Report(policy.channel, policy.message);
-      return false;
-  }
-  return true;
-}
-
-inline void Append(std::int32_t key, std::shared_ptr<bridge::CallMethodInfo<>> record, bool once) {
+inline void Append(std::int32_t key, RecordPtr record, bool once) {
   record->OnceCall = once;
   bridge::NativeAgentManager::Instance().AddNativeCallback(key, std::move(record));
+}
+
+inline void Replace(std::int32_t key, RecordPtr record) {
+  bridge::NativeAgentManager::Instance().RemoveNativeCallback(key);
+  Append(key, std::move(record), false);
+}
+
+inline void Missing(std::int32_t key, OnMissing policy) {
+  if (policy.kind == OnMissing::Kind::kNoRecord)
+    bridge::NativeAgentManager::Instance().RemoveNativeCallback(key);
+}
+
+inline bool Refused(const Refusal& refusal) {
+  if (!refusal.message.empty()) Report(refusal.channel, refusal.message);
+  return false;
 }
 
 }  // namespace detail
@@ -88,18 +96,31 @@ void RegisterOnce(std::int32_t key, bridge::HashParamsParse<T...> parse,
 
 // Replacing listener registration: the key's records are removed, then a lasting record is
 // appended. The policy says what a missing callback does.
-inline bool RegisterReplacing(std::int32_t key, std::function<void()> callback, OnMissing policy) {
+inline void RegisterReplacing(std::int32_t key, std::function<void()> callback, OnMissing policy) {
   if (!callback) return detail::Missing(key, policy);
-  bridge::NativeAgentManager::Instance().RemoveNativeCallback(key);
-  detail::Append(key, detail::Record(std::move(callback)), false);
+  detail::Replace(key, detail::Record(std::move(callback)));
+}
+template <typename... T>
+void RegisterReplacing(std::int32_t key, bridge::HashParamsParse<T...> parse,
+                       std::type_identity_t<std::function<void(T...)>> callback, OnMissing policy) {
+  if (!callback) return detail::Missing(key, policy);
+  detail::Replace(key, detail::Record<T...>(std::move(parse), std::move(callback)));
+}
+
+// The refusing form: false (after the refusal's line) when the callback is missing, and the
+// facade then returns without its call; true once the record replaced the key's records.
+[[nodiscard]] inline bool RegisterReplacing(std::int32_t key, std::function<void()> callback,
+                                            const Refusal& refusal) {
+  if (!callback) return detail::Refused(refusal);
+  detail::Replace(key, detail::Record(std::move(callback)));
   return true;
 }
 template <typename... T>
-bool RegisterReplacing(std::int32_t key, bridge::HashParamsParse<T...> parse,
-                       std::type_identity_t<std::function<void(T...)>> callback, OnMissing policy) {
-  if (!callback) return detail::Missing(key, policy);
-  bridge::NativeAgentManager::Instance().RemoveNativeCallback(key);
-  detail::Append(key, detail::Record<T...>(std::move(parse), std::move(callback)), false);
+[[nodiscard]] bool RegisterReplacing(std::int32_t key, bridge::HashParamsParse<T...> parse,
+                                     std::type_identity_t<std::function<void(T...)>> callback,
+                                     const Refusal& refusal) {
+  if (!callback) return detail::Refused(refusal);
+  detail::Replace(key, detail::Record<T...>(std::move(parse), std::move(callback)));
   return true;
 }
 

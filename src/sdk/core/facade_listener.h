@@ -1,0 +1,38 @@
+#pragma once
+// BindListener: a game listener's method as a registration's callback.
+//
+//   RegisterOnce(Key::onOpenExternalAppCallback, OnOpenExternalAppParse,
+//                BindListener(listener, &VLMOpenExternalAppListener::OpenResult));
+//
+// The callback keeps the shared_ptr, so the listener lives as long as the record that calls
+// it. A missing listener gives an empty callback, and the registration helper then applies
+// its missing-callback policy (no record; a replacing registration's OnMissing or Refusal).
+// The callback's value types are the method's parameter types without reference and const,
+// which are the value types of the parser that feeds it.
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace sdk::core {
+
+template <typename L, typename C, typename... A>
+requires std::is_base_of_v<C, L> std::function<void(std::remove_cvref_t<A>...)> BindListener(
+    const std::shared_ptr<L>& listener, void (C::*method)(A...)) {
+  if (!listener) return {};
+  return [listener, method](std::remove_cvref_t<A>... values) {
+    (static_cast<C&>(*listener).*method)(std::forward<A>(values)...);
+  };
+}
+
+template <typename L, typename C, typename... A>
+requires std::is_base_of_v<C, L> std::function<void(std::remove_cvref_t<A>...)> BindListener(
+    const std::shared_ptr<L>& listener, void (C::*method)(A...) const) {
+  if (!listener) return {};
+  return [listener, method](std::remove_cvref_t<A>... values) {
+    (static_cast<const C&>(*listener).*method)(std::forward<A>(values)...);
+  };
+}
+
+}  // namespace sdk::core
