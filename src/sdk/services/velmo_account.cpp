@@ -4,12 +4,9 @@
 #include <utility>
 
 #include "platform/process/process_state.h"
-#include "sdk/core/facade_call.h"
+#include "sdk/core/facade.h"
 #include "sdk/core/facade_events.h"
-#include "sdk/core/facade_params.h"
-#include "sdk/core/facade_register.h"
 #include "sdk/core/facade_rules_ext.h"
-#include "sdk/core/module.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
 
@@ -23,7 +20,7 @@ using Method = NativeMethod::Account;
 using Key = NativeCBKey::Account;
 using A = VelmoAccountAction;
 using L = IAccountCallback;
-constexpr std::string_view kModule = Module::VelmoAccount;
+constexpr Endpoint kEndpoint{Method::kModule};
 
 // The game's account listener: set by each registration with a listener, never cleared.
 struct AccountListener {
@@ -85,13 +82,7 @@ const EventTable<A, L>& Events() {
   return table;
 }
 
-bool BoolOf(std::string_view method, const Map* params = nullptr) {
-  return Get(kModule, method, bridge::conv::ToBool, params);
-}
-
-Map PlatformParams(VelmoAccountPlatform platform) {
-  return Params().Set("platform", platform).map();
-}
+Params PlatformParams(VelmoAccountPlatform platform) { return Params::Of("platform", platform); }
 
 }  // namespace
 
@@ -102,36 +93,38 @@ void VelmoAccount::OnAccountEvent(VelmoAccountAction action, const OptMap& data)
   Events().Dispatch(*listener, action, data ? &*data : nullptr);
 }
 
-void VelmoAccount::login() { Fire(kModule, Method::login); }
-void VelmoAccount::showUserCenter() { Fire(kModule, Method::showUserCenter); }
-void VelmoAccount::showBindAccountView() { Fire(kModule, Method::showBindAccountView); }
-void VelmoAccount::showSwitchAccountView() { Fire(kModule, Method::showSwitchAccountView); }
-void VelmoAccount::showStartNewGameView() { Fire(kModule, Method::showStartNewGameView); }
+void VelmoAccount::login() { kEndpoint.Fire(Method::login); }
+void VelmoAccount::showUserCenter() { kEndpoint.Fire(Method::showUserCenter); }
+void VelmoAccount::showBindAccountView() { kEndpoint.Fire(Method::showBindAccountView); }
+void VelmoAccount::showSwitchAccountView() { kEndpoint.Fire(Method::showSwitchAccountView); }
+void VelmoAccount::showStartNewGameView() { kEndpoint.Fire(Method::showStartNewGameView); }
 void VelmoAccount::showHikitsugiManageView(VelmoHikitsugiOpenScenes openScenes) {
-  Fire(kModule, Method::showHikitsugiManageView, Params().Set("openScenes", openScenes).map());
+  kEndpoint.Fire(Method::showHikitsugiManageView, Params::Of("openScenes", openScenes));
 }
 void VelmoAccount::showAccountDeletedHintDialog() {
-  Fire(kModule, Method::showAccountDeletedHintDialog);
+  kEndpoint.Fire(Method::showAccountDeletedHintDialog);
 }
 void VelmoAccount::ShowSafePasswordSettingView() {
-  Fire(kModule, Method::showSafePasswordSettingView);
+  kEndpoint.Fire(Method::showSafePasswordSettingView);
 }
-void VelmoAccount::ShowForgotPasswordView() { Fire(kModule, Method::showForgotSafePasswordView); }
+void VelmoAccount::ShowForgotPasswordView() { kEndpoint.Fire(Method::showForgotSafePasswordView); }
 
 bool VelmoAccount::getAccountBindStatus(VelmoAccountPlatform platform) {
-  const Map params = PlatformParams(platform);
-  return BoolOf(Method::getAccountBindStatus, &params);
+  return kEndpoint.Get(Method::getAccountBindStatus, PlatformParams(platform),
+                       bridge::conv::ToBool);
 }
-bool VelmoAccount::isAccountBind() { return BoolOf(Method::isAccountBind); }
+bool VelmoAccount::isAccountBind() {
+  return kEndpoint.Get(Method::isAccountBind, bridge::conv::ToBool);
+}
 
 OptMap VelmoAccount::GetUserInfo() {
-  return ResultTextAsMapOrAnswer(Call(kModule, Method::getUserInfo));
+  return ResultTextAsMapOrAnswer(kEndpoint.Call(Method::getUserInfo));
 }
 VelmoUser VelmoAccount::GetVelmoUser() { return VelmoUser::FromHash(GetUserInfo()); }
 
 OptMap VelmoAccount::GetUserBindPlatformInfo(VelmoAccountPlatform platform) {
-  const Map params = PlatformParams(platform);
-  return ResultTextAsMapOrAnswer(Call(kModule, Method::getUserBindPlatformInfo, &params));
+  return ResultTextAsMapOrAnswer(
+      kEndpoint.Call(Method::getUserBindPlatformInfo, PlatformParams(platform)));
 }
 std::optional<VelmoPlatformUser> VelmoAccount::GetBindPlatformUser(VelmoAccountPlatform platform) {
   return VelmoPlatformUser::FromHash(GetUserBindPlatformInfo(platform));
@@ -140,14 +133,14 @@ std::optional<VelmoPlatformUser> VelmoAccount::GetBindPlatformUser(VelmoAccountP
 void VelmoAccount::GetSafePasswordStatus(SafePasswordCallback callback) {
   RegisterOnce(Key::getSafePasswordStatusCallback, AccountSafePasswordCallbackParse,
                std::move(callback));
-  Fire(kModule, Method::getSafePasswordStatus);
+  kEndpoint.Fire(Method::getSafePasswordStatus);
 }
 
 void VelmoAccount::CheckSafePassword(const Text& password, SafePasswordCallback callback) {
   RegisterOnce(Key::checkSafePasswordCallback, AccountSafePasswordCallbackParse,
                std::move(callback));
   // The log shows the password masked; the host gets it as given.
-  Fire(kModule, Method::checkSafePassword, Params().Set("password", TextValue(password)).map());
+  kEndpoint.Fire(Method::checkSafePassword, Params::Of("password", password));
 }
 
 void VelmoAccount::registerAccountListener(std::shared_ptr<IAccountCallback> varCallback) {
@@ -158,7 +151,7 @@ void VelmoAccount::registerAccountListener(std::shared_ptr<IAccountCallback> var
   Listener() = std::move(varCallback);
   RegisterReplacing(Key::setAccountCallback, AccountCallbackParse, &OnAccountEvent,
                     OnMissing::NoRecord());
-  Fire(kModule, Method::setAccountCallBack);
+  kEndpoint.Fire(Method::setAccountCallBack);
 }
 
 // The native side answers the bind on 203 and the log-in on 204, crossed against the keys'
@@ -166,29 +159,30 @@ void VelmoAccount::registerAccountListener(std::shared_ptr<IAccountCallback> var
 void VelmoAccount::registerGoogleBindListener(GoogleBindCallback varCallback) {
   RegisterReplacing(Key::GoogleLoginCallback, GoogleBindCallbackParse, std::move(varCallback),
                     OnMissing::NoRecord());
-  Fire(kModule, Method::registerGoogleBindLister);
+  kEndpoint.Fire(Method::registerGoogleBindLister);
 }
 
 void VelmoAccount::registerGoogleLoginListener(GoogleLoginCallback varCallback) {
   RegisterReplacing(Key::GoogleBindCallback, GoogleLoginCallbackParse, std::move(varCallback),
                     OnMissing::NoRecord());
-  Fire(kModule, Method::registerGoogleLoginListener);
+  kEndpoint.Fire(Method::registerGoogleLoginListener);
 }
 
 void VelmoAccount::unlockGoogleAchievement(const Text& achievementId) {
-  Fire(kModule, Method::unlockGoogleAchievement,
-       Params().Set("achievement", TextValue(achievementId)).map());
+  kEndpoint.Fire(Method::unlockGoogleAchievement, Params::Of("achievement", achievementId));
 }
 
 void VelmoAccount::incrementGoogleAchievement(const Text& achievementId, std::int32_t step) {
-  Fire(kModule, Method::incrementGoogleAchievement,
-       Params().Set("achievement", TextValue(achievementId)).Set("step", step).map());
+  kEndpoint.Fire(Method::incrementGoogleAchievement,
+                 Params().Set("achievement", achievementId).Set("step", step));
 }
 
 bool VelmoAccount::isGoogleAchievementUnlockable() {
-  return BoolOf(Method::isGoogleAchievementUnlockable);
+  return kEndpoint.Get(Method::isGoogleAchievementUnlockable, bridge::conv::ToBool);
 }
-void VelmoAccount::viewGoogleAchievementInfo() { Fire(kModule, Method::viewGoogleAchievementInfo); }
-void VelmoAccount::showGoogleVideoOverlay() { Fire(kModule, Method::showGoogleVideoOverlay); }
+void VelmoAccount::viewGoogleAchievementInfo() {
+  kEndpoint.Fire(Method::viewGoogleAchievementInfo);
+}
+void VelmoAccount::showGoogleVideoOverlay() { kEndpoint.Fire(Method::showGoogleVideoOverlay); }
 
 }  // namespace sdk::services

@@ -2,10 +2,7 @@
 
 #include <utility>
 
-#include "sdk/core/facade_call.h"
-#include "sdk/core/facade_params.h"
-#include "sdk/core/facade_register.h"
-#include "sdk/core/module.h"
+#include "sdk/core/facade.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
 
@@ -16,38 +13,32 @@ namespace {
 using namespace sdk::core;
 using Method = NativeMethod::Account;
 using Key = NativeCBKey::Account;
-constexpr std::string_view kModule = Module::VelmoAccount;
+constexpr Endpoint kEndpoint{Method::kModule};
 
-void Request(std::int32_t key, std::string_view method, const Map* params,
-             VelmoAccountClient::ClientCallback callback) {
-  RegisterOnce(key, VelmoAccountClient::AccountClientCallbackParse, std::move(callback));
-  Call(kModule, method, params);
-}
-
-Map PlatformParams(VelmoAccountPlatform platform) {
-  return Params().Set("platform", platform).map();
-}
+constexpr auto& kParse = VelmoAccountClient::AccountClientCallbackParse;
 
 }  // namespace
 
 void VelmoAccountClient::LoginWithPlatform(VelmoAccountPlatform platform, ClientCallback callback) {
-  const Map params = PlatformParams(platform);
-  Request(Key::client_loginWithPlatform, Method::loginWithPlatform, &params, std::move(callback));
+  RegisterOnce(Key::client_loginWithPlatform, kParse, std::move(callback));
+  kEndpoint.Fire(Method::loginWithPlatform, Params::Of("platform", platform));
 }
 
 void VelmoAccountClient::bindWithPlatform(VelmoAccountPlatform platform, ClientCallback callback) {
-  const Map params = PlatformParams(platform);
-  Request(Key::client_bindWithPlatform, Method::bindWithPlatform, &params, std::move(callback));
+  RegisterOnce(Key::client_bindWithPlatform, kParse, std::move(callback));
+  kEndpoint.Fire(Method::bindWithPlatform, Params::Of("platform", platform));
 }
 
-void VelmoAccountClient::loginForClient() { Fire(kModule, Method::loginForClient); }
+void VelmoAccountClient::loginForClient() { kEndpoint.Fire(Method::loginForClient); }
 
 void VelmoAccountClient::visitorRegister(ClientCallback callback) {
-  Request(Key::client_vistorRegister, Method::visitorRegister, nullptr, std::move(callback));
+  RegisterOnce(Key::client_vistorRegister, kParse, std::move(callback));
+  kEndpoint.Fire(Method::visitorRegister);
 }
 
 void VelmoAccountClient::vistorLogin(ClientCallback callback) {
-  Request(Key::client_vistorLogin, Method::vistorLogin, nullptr, std::move(callback));
+  RegisterOnce(Key::client_vistorLogin, kParse, std::move(callback));
+  kEndpoint.Fire(Method::vistorLogin);
 }
 
 }  // namespace sdk::services

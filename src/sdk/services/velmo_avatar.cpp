@@ -2,11 +2,8 @@
 
 #include <utility>
 
-#include "sdk/core/facade_call.h"
-#include "sdk/core/facade_params.h"
-#include "sdk/core/facade_register.h"
+#include "sdk/core/facade.h"
 #include "sdk/core/facade_rules_ext.h"
-#include "sdk/core/module.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
 
@@ -17,21 +14,26 @@ namespace {
 using namespace sdk::core;
 using Method = NativeMethod::Avatar;
 using Key = NativeCBKey::Avatar;
-constexpr std::string_view kModule = Module::VelmoAvatar;
+using L = VelmoAvatarEventCallback;
+constexpr Endpoint kEndpoint{Method::kModule};
 
-// The success and error records of one capture or pick, and the shared uploading record.
+// The success and error records of one request; registered with RegisterPairedOnce, the
+// first answer drops the other.
+OnceRecord Success(std::int32_t key, const VelmoAvatar::Listener& l) {
+  return OnceRecord(key, VelmoAvatar::OnEventSuccessParse, BindListener(l, &L::OnSuccess));
+}
+OnceRecord Error(std::int32_t key, const VelmoAvatar::Listener& l) {
+  return OnceRecord(key, VelmoAvatar::OnEventErrorParse, BindListener(l, &L::OnError));
+}
+
+// Capture and pick replace their own records and the uploading record they share.
 void CaptureOrPick(std::int32_t success, std::int32_t error, std::string_view method,
-                   const VelmoAvatar::Listener& listener) {
+                   const VelmoAvatar::Listener& l) {
   RemoveKeys({success, error, Key::uploadingCallabck});
-  if (listener) {
-    RegisterOnce(success, VelmoAvatar::OnEventSuccessParse,
-                 [listener](VelmoAvatarEventRsp rsp) { listener->OnSuccess(rsp); });
-    RegisterOnce(error, VelmoAvatar::OnEventErrorParse,
-                 [listener](std::int32_t code) { listener->OnError(code); });
-    RegisterReplacing(
-        Key::uploadingCallabck, [listener] { listener->OnUploading(); }, OnMissing::NoRecord());
-  }
-  Fire(kModule, method);
+  RegisterPairedOnce(Success(success, l), Error(error, l));
+  RegisterReplacing(Key::uploadingCallabck, BindListener(l, &L::OnUploading),
+                    OnMissing::NoRecord());
+  kEndpoint.Fire(method);
 }
 
 }  // namespace
@@ -46,7 +48,7 @@ VelmoAvatarEventRsp::VelmoAvatarEventRsp(const Map* json) {
 }
 
 void VelmoAvatar::init(std::int32_t cropSize) {
-  Fire(kModule, Method::initAvatar, Params().Set("cropSize", cropSize).map());
+  kEndpoint.Fire(Method::initAvatar, Params::Of("cropSize", cropSize));
 }
 
 void VelmoAvatar::captureAvatar(const Listener& eventCallback) {
@@ -63,34 +65,26 @@ void VelmoAvatar::reportAvatar(const Text& avatarUrl, std::function<void(std::in
   if (!HasText(avatarUrl)) return;
   RegisterOnce(Key::reportAvatarCompletedCallback, OnReportAvatarCompletedParse,
                std::move(callback));
-  Fire(kModule, Method::reportAvatarWithURL, Params().Set("url", *avatarUrl).map());
+  kEndpoint.Fire(Method::reportAvatarWithURL, Params::Of("url", avatarUrl));
 }
 
 void VelmoAvatar::getLatestAvatarInfo(const Listener& eventCallback) {
-  if (eventCallback) {
-    RegisterOnce(Key::onGetLastInfoSuccessCallback, OnEventSuccessParse,
-                 [eventCallback](VelmoAvatarEventRsp rsp) { eventCallback->OnSuccess(rsp); });
-    RegisterOnce(Key::onGetLastInfoErrorCallback, OnEventErrorParse,
-                 [eventCallback](std::int32_t code) { eventCallback->OnError(code); });
-  }
-  Fire(kModule, Method::getLastestAvatarInfo);
+  RegisterPairedOnce(Success(Key::onGetLastInfoSuccessCallback, eventCallback),
+                     Error(Key::onGetLastInfoErrorCallback, eventCallback));
+  kEndpoint.Fire(Method::getLastestAvatarInfo);
 }
 
 std::string VelmoAvatar::getAvatarUrl(const Text& avatarUrl) {
   if (!HasText(avatarUrl)) return "";
-  const Map params = Params().Set("url", *avatarUrl).map();
-  return Get(kModule, Method::getAvatarURLWithPath, bridge::conv::ToText, &params);
+  return kEndpoint.Get(Method::getAvatarURLWithPath, Params::Of("url", avatarUrl),
+                       bridge::conv::ToText);
 }
 
 void VelmoAvatar::upload(const Text& sandboxPath, const Listener& eventCallback) {
   if (!HasText(sandboxPath)) return;
-  if (eventCallback) {
-    RegisterOnce(Key::uploadErrorCallback, OnEventErrorParse,
-                 [eventCallback](std::int32_t code) { eventCallback->OnError(code); });
-    RegisterOnce(Key::uploadSuccessCallback, OnEventSuccessParse,
-                 [eventCallback](VelmoAvatarEventRsp rsp) { eventCallback->OnSuccess(rsp); });
-  }
-  Fire(kModule, Method::upload, Params().Set("sandboxPath", *sandboxPath).map());
+  RegisterPairedOnce(Error(Key::uploadErrorCallback, eventCallback),
+                     Success(Key::uploadSuccessCallback, eventCallback));
+  kEndpoint.Fire(Method::upload, Params::Of("sandboxPath", sandboxPath));
 }
 
 }  // namespace sdk::services

@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#include "sdk/core/facade_call.h"
-#include "sdk/core/facade_register.h"
-#include "sdk/core/module.h"
+#include "sdk/core/facade.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
 
@@ -15,21 +13,21 @@ namespace {
 using namespace sdk::core;
 using Method = NativeMethod::Community;
 using Key = NativeCBKey::Community;
-constexpr std::string_view kModule = Module::VelmoCommunity;
+constexpr Endpoint kEndpoint{Method::kModule};
 
 }  // namespace
 
-void VelmoCommunity::showCommunity() { Fire(kModule, Method::showCommunity); }
+void VelmoCommunity::showCommunity() { kEndpoint.Fire(Method::showCommunity); }
 
 void VelmoCommunity::registerUnreadMsgListener(UnreadCountCallback callback) {
   RegisterReplacing(Key::RegisterUnreadMessageCallback, CommunityUnreadMsgParse,
                     std::move(callback), OnMissing::NoRecord());
-  Fire(kModule, Method::registerCommunityUnreadMsgListener);
+  kEndpoint.Fire(Method::registerCommunityUnreadMsgListener);
 }
 
 void VelmoCommunity::getCommunityUnreadMessage(UnreadCountCallback callback) {
   RegisterOnce(Key::GetUnreadMessageCallback, CommunityUnreadMsgParse, std::move(callback));
-  Fire(kModule, Method::getCommunityUnreadMessage);
+  kEndpoint.Fire(Method::getCommunityUnreadMessage);
 }
 
 }  // namespace sdk::services

@@ -1,10 +1,7 @@
 #include "sdk/services/velmo_media.h"
 
-#include "sdk/core/facade_call.h"
-#include "sdk/core/facade_params.h"
-#include "sdk/core/facade_register.h"
+#include "sdk/core/facade.h"
 #include "sdk/core/facade_rules_ext.h"
-#include "sdk/core/module.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
 
@@ -15,22 +12,18 @@ namespace {
 using namespace sdk::core;
 using Method = NativeMethod::Media;
 using Key = NativeCBKey::Media;
-constexpr std::string_view kModule = Module::VelmoMedia;
+using L = PictureUploadCallback;
+constexpr Endpoint kEndpoint{Method::kModule};
 
 // Both result keys of one operation get a replacing listener; without a listener they are
 // only cleared. The call goes out either way, "ext" always present.
 void Show(std::int32_t success, std::int32_t error, std::string_view method, const OptMap& ext,
-          const VelmoMedia::Listener& listener) {
-  RemoveKeys({success, error});
-  if (listener) {
-    RegisterReplacing(
-        success, VelmoMedia::OnPicShowSuccessParse,
-        [listener](UploadMediaResp resp) { listener->OnSuccess(resp); }, OnMissing::NoRecord());
-    RegisterReplacing(
-        error, VelmoMedia::OnPicShowErrorParse,
-        [listener](std::int32_t code) { listener->OnError(code); }, OnMissing::NoRecord());
-  }
-  Fire(kModule, method, Params().MapOrEmpty("ext", ext).map());
+          const VelmoMedia::Listener& l) {
+  RegisterReplacing(success, VelmoMedia::OnPicShowSuccessParse, BindListener(l, &L::OnSuccess),
+                    OnMissing::NoRecord());
+  RegisterReplacing(error, VelmoMedia::OnPicShowErrorParse, BindListener(l, &L::OnError),
+                    OnMissing::NoRecord());
+  kEndpoint.Fire(method, Params().MapOrEmpty("ext", ext));
 }
 
 }  // namespace
@@ -46,8 +39,8 @@ UploadMediaResp VelmoMedia::RespFromArguments(const Map* arguments) {
 }
 
 void VelmoMedia::setCropSize(std::int32_t cropSize, std::int32_t width, std::int32_t height) {
-  Fire(kModule, Method::setCropSize,
-       Params().Set("cropSize", cropSize).Set("width", width).Set("height", height).map());
+  kEndpoint.Fire(Method::setCropSize,
+                 Params().Set("cropSize", cropSize).Set("width", width).Set("height", height));
 }
 
 void VelmoMedia::capturePicShow(const OptMap& ext, const Listener& pictureUploadCallback) {

@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#include "sdk/core/facade_call.h"
-#include "sdk/core/facade_register.h"
-#include "sdk/core/module.h"
+#include "sdk/core/facade.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
 
@@ -15,29 +13,33 @@ namespace {
 using namespace sdk::core;
 using Method = NativeMethod::Permission;
 using Key = NativeCBKey::Permission;
-constexpr std::string_view kModule = Module::VelmoPermission;
+constexpr Endpoint kEndpoint{Method::kModule};
+constexpr auto kStatusRule = EnumFrom<VelmoPermissionStatus, bridge::conv::ToInt32>;
 
-// Only the conversion is guarded: a bridge that gives no usable answer still raises.
-VelmoPermissionStatus Status(std::string_view method, std::string_view errorLine) {
-  return GuardedGet(kModule, method, EnumFrom<VelmoPermissionStatus, bridge::conv::ToInt32>,
-                    VelmoPermissionStatus::Unknow, LogChannel::kEngineError, errorLine);
-}
+// The status each getter gives, with its line, when the answer's status does not read. Only
+// the conversion is guarded: a bridge that gives no usable answer still raises.
+constexpr Fallback kAlbumUnknown{VelmoPermissionStatus::Unknow, LogChannel::kEngineError,
+                                 "检查相册权限返回结果类型出错"};
+constexpr Fallback kAudioUnknown{VelmoPermissionStatus::Unknow, LogChannel::kEngineError,
+                                 "检查麦克风权限返回结果类型出错"};
+constexpr Fallback kVideoUnknown{VelmoPermissionStatus::Unknow, LogChannel::kEngineError,
+                                 "检查相机权限返回结果类型出错"};
 
 void Request(std::int32_t key, std::string_view method, VelmoPermission::AccessCallback callback) {
   RegisterOnce(key, VelmoPermission::accessForPermissionCallbackParse, std::move(callback));
-  Fire(kModule, method);
+  kEndpoint.Fire(method);
 }
 
 }  // namespace
 
 VelmoPermissionStatus VelmoPermission::authorizationStatusForAlbum() {
-  return Status(Method::authorizationStatusForAlbum, "检查相册权限返回结果类型出错");
+  return kEndpoint.GuardedGet(Method::authorizationStatusForAlbum, kStatusRule, kAlbumUnknown);
 }
 VelmoPermissionStatus VelmoPermission::authorizationStatusForAudio() {
-  return Status(Method::authorizationStatusForAudio, "检查麦克风权限返回结果类型出错");
+  return kEndpoint.GuardedGet(Method::authorizationStatusForAudio, kStatusRule, kAudioUnknown);
 }
 VelmoPermissionStatus VelmoPermission::authorizationStatusForVideo() {
-  return Status(Method::authorizationStatusForVideo, "检查相机权限返回结果类型出错");
+  return kEndpoint.GuardedGet(Method::authorizationStatusForVideo, kStatusRule, kVideoUnknown);
 }
 
 void VelmoPermission::requestAccessForAudio(AccessCallback varCallback) {

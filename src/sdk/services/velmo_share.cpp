@@ -2,10 +2,7 @@
 
 #include <utility>
 
-#include "sdk/core/facade_call.h"
-#include "sdk/core/facade_params.h"
-#include "sdk/core/facade_register.h"
-#include "sdk/core/module.h"
+#include "sdk/core/facade.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
 
@@ -16,11 +13,11 @@ namespace {
 using namespace sdk::core;
 using Method = NativeMethod::Share;
 using Key = NativeCBKey::Share;
-constexpr std::string_view kModule = Module::VelmoShare;
+constexpr Endpoint kEndpoint{Method::kModule};
 
 void Share(std::string_view method, const Params& params, VelmoShare::ShareCallback callback) {
   RegisterOnce(Key::ResultCallback, VelmoShare::ShareResultCallbackParse, std::move(callback));
-  Fire(kModule, method, params.map());
+  kEndpoint.Fire(method, params);
 }
 
 }  // namespace
@@ -31,11 +28,11 @@ void VelmoShare::shareLink(VelmoSharePlatform platform, const Text& url, const T
   Share(Method::shareLink,
         Params()
             .Set("platform", platform)
-            .Set("url", TextValue(url))
-            .Set("title", TextValue(title))
-            .Set("content", TextValue(content))
-            .Set("imageUrl", TextValue(imageUrl))
-            .Set("shareName", TextValue(shareName)),
+            .Set("url", url)
+            .Set("title", title)
+            .Set("content", content)
+            .Set("imageUrl", imageUrl)
+            .Set("shareName", shareName),
         std::move(resultCallback));
 }
 
@@ -45,9 +42,9 @@ void VelmoShare::sharePhoto(VelmoSharePlatform platform, const Text& imageLocalP
   Share(Method::sharePhoto,
         Params()
             .Set("platform", platform)
-            .Set("imageLocalPath", TextValue(imageLocalPath))
-            .Set("shareName", TextValue(shareName))
-            .Set("shareContent", TextValue(shareContent)),
+            .Set("imageLocalPath", imageLocalPath)
+            .Set("shareName", shareName)
+            .Set("shareContent", shareContent),
         std::move(resultCallback));
 }
 
