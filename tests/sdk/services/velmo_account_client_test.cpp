@@ -6,24 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "bridge/native_agent_manager.h"
+#include "services_test.h"
 #include "support/bridge_test.h"
 #include "support/envelope_table.h"
 
 namespace {
 
-using bridge::NativeAgentManager;
-using host::Delivery;
 using namespace sdk::services;
-using testing_support::BridgeTest;
+using services_test::ServicesTest;
 using testing_support::MapOf;
 using P = VelmoAccountPlatform;
 
-class VelmoAccountClientTest : public BridgeTest {
+class VelmoAccountClientTest : public ServicesTest {
  protected:
-  std::size_t Records(std::int32_t key) const {
-    return NativeAgentManager::Instance().CallbackCount(key);
-  }
 };
 
 TEST_F(VelmoAccountClientTest, Envelopes) {
@@ -63,12 +58,12 @@ TEST_F(VelmoAccountClientTest, EachRequestHearsOneAnswerOnItsKey) {
   EXPECT_EQ(Records(207), 1u);
   EXPECT_EQ(Records(208), 1u);
 
-  host->PostKeyed(205, MapOf(R"({"action":0,"data":{"userId":"u"}})"), Delivery::kNow);
-  host->PostKeyed(205, MapOf(R"({"action":0,"data":{"userId":"again"}})"), Delivery::kNow);
-  host->PostKeyed(206, MapOf(R"({"action":"x"})"), Delivery::kNow);          // fails: stays
-  host->PostKeyed(206, MapOf(R"({"action":1,"data":[]})"), Delivery::kNow);  // fails: stays
-  host->PostKeyed(206, MapOf(R"({"action":2.5})"), Delivery::kNow);
-  host->PostKeyed(208, MapOf(R"({"data":null})"), Delivery::kNow);
+  Post(205, R"({"action":0,"data":{"userId":"u"}})");
+  Post(205, R"({"action":0,"data":{"userId":"again"}})");
+  Post(206, R"({"action":"x"})");          // fails: stays
+  Post(206, R"({"action":1,"data":[]})");  // fails: stays
+  Post(206, R"({"action":2.5})");
+  Post(208, R"({"data":null})");
   EXPECT_EQ(heard, (std::vector<std::string>{"login 0 u", "bind 2 none", "visitor 0 none"}));
   EXPECT_EQ(Records(205) + Records(206) + Records(208), 0u);
   EXPECT_EQ(Records(207), 1u);

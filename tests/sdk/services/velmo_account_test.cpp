@@ -10,15 +10,14 @@
 
 #include "bridge/bridge_error.h"
 #include "bridge/native_agent_manager.h"
+#include "services_test.h"
 #include "support/bridge_test.h"
 #include "support/envelope_table.h"
 
 namespace {
 
-using bridge::NativeAgentManager;
-using host::Delivery;
 using namespace sdk::services;
-using testing_support::BridgeTest;
+using services_test::ServicesTest;
 using testing_support::MapOf;
 using P = VelmoAccountPlatform;
 
@@ -49,12 +48,9 @@ class RecordingListener : public IAccountCallback {
   void OnAccountCallbackExitGame() override { calls.push_back("ExitGame()"); }
 };
 
-class VelmoAccountTest : public BridgeTest {
+class VelmoAccountTest : public ServicesTest {
  protected:
-  std::size_t Records(std::int32_t key) const {
-    return NativeAgentManager::Instance().CallbackCount(key);
-  }
-  void Event(const char* json) { host->PostKeyed(200, MapOf(json), Delivery::kNow); }
+  void Event(const char* json) { Post(200, json); }
   bool Logged(std::vector<std::string> lines, std::string_view needle) const {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
       return line.find(needle) != std::string::npos;
@@ -176,7 +172,7 @@ TEST_F(VelmoAccountTest, EventsThatReadFieldsFailWithoutDataAndKeepTheListener) 
     EXPECT_EQ(Errors().size(), 1u);  // the delivery's error, caught at the engine boundary
     EXPECT_EQ(Records(200), 1u);
   }
-  host->PostKeyed(200, std::nullopt, Delivery::kNow);  // no argument map at all
+  host->PostKeyed(200, std::nullopt, host::Delivery::kNow);  // no argument map at all
   EXPECT_TRUE(listener->calls.empty());
   Event(R"({"action":2})");
   EXPECT_EQ(listener->calls, std::vector<std::string>{"Reload()"});
@@ -201,7 +197,7 @@ TEST_F(VelmoAccountTest, TheLatestListenerHearsEventsAndANullOneChangesNothing) 
   EXPECT_EQ(b->calls.back(), "LoginCanceled()");
 
   // The registry cleared elsewhere: events stop until the next registration.
-  NativeAgentManager::Instance().RemoveAllNativeCallbacks();
+  bridge::NativeAgentManager::Instance().RemoveAllNativeCallbacks();
   Event(R"({"action":7})");
   EXPECT_EQ(b->calls.size(), 2u);
 }
@@ -212,9 +208,9 @@ TEST_F(VelmoAccountTest, GoogleListenersAnswerOnCrossedKeys) {
       [&](bool ok, std::string info) { heard.push_back("bind " + std::to_string(ok) + info); });
   VelmoAccount::registerGoogleLoginListener(
       [&](bool ok) { heard.push_back("login " + std::to_string(ok)); });
-  host->PostKeyed(203, MapOf(R"({"isSuccess":true,"userInfo":"abc"})"), Delivery::kNow);
-  host->PostKeyed(204, MapOf(R"({"isSuccess":"TRUE"})"), Delivery::kNow);
-  host->PostKeyed(204, MapOf(R"({"isSuccess":"yes"})"), Delivery::kNow);  // fails, no call
+  Post(203, R"({"isSuccess":true,"userInfo":"abc"})");
+  Post(204, R"({"isSuccess":"TRUE"})");
+  Post(204, R"({"isSuccess":"yes"})");  // fails, no call
   EXPECT_EQ(heard, (std::vector<std::string>{"bind 1abc", "login 1"}));
   EXPECT_EQ(Records(204), 1u);
 
@@ -292,16 +288,16 @@ TEST_F(VelmoAccountTest, PendingSafePasswordRequestsAllHearTheNextAnswer) {
   EXPECT_EQ(Records(209), 2u);
   EXPECT_EQ(host->CallsTo("VelmoAccount", "trn_getSafePasswordStatus").size(), 3u);
 
-  host->PostKeyed(209, MapOf(R"({"isSuccess":"maybe"})"), Delivery::kNow);  // fails
+  Post(209, R"({"isSuccess":"maybe"})");  // fails
   EXPECT_TRUE(heard.empty());
   EXPECT_EQ(Records(209), 2u);
-  host->PostKeyed(209, MapOf(R"({"isSuccess":1,"data":{"set":true}})"), Delivery::kNow);
+  Post(209, R"({"isSuccess":1,"data":{"set":true}})");
   EXPECT_EQ(heard, (std::vector<std::string>{"first ok data", "second ok data"}));
-  host->PostKeyed(209, MapOf(R"({"isSuccess":1})"), Delivery::kNow);
+  Post(209, R"({"isSuccess":1})");
   EXPECT_EQ(heard.size(), 2u);
 
   VelmoAccount::CheckSafePassword("1234", cb("check"));
-  host->PostKeyed(210, MapOf(R"({})"), Delivery::kNow);
+  Post(210, R"({})");
   EXPECT_EQ(heard.back(), "check no none");
 }
 

@@ -5,26 +5,21 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/native_agent_manager.h"
 #include "sdk/services/velmo_community.h"
 #include "sdk/services/velmo_faq.h"
+#include "services_test.h"
 #include "support/bridge_test.h"
 #include "support/envelope_table.h"
 
 namespace {
 
-using bridge::NativeAgentManager;
-using host::Delivery;
 using namespace sdk::services;
-using testing_support::BridgeTest;
+using services_test::ServicesTest;
 using testing_support::MapOf;
 using Counts = std::vector<std::pair<bool, std::int32_t>>;
 
-class CommunityFaqTest : public BridgeTest {
+class CommunityFaqTest : public ServicesTest {
  protected:
-  std::size_t Records(std::int32_t key) const {
-    return NativeAgentManager::Instance().CallbackCount(key);
-  }
   UnreadCountCallback Into(Counts& counts) {
     return [&counts](bool ok, std::int32_t n) { counts.emplace_back(ok, n); };
   }
@@ -75,10 +70,10 @@ TEST_F(CommunityFaqTest, ListenersLastAndAreReplaced) {
   VelmoFAQ::registerUnreadMessageListener(Into(faq));
   EXPECT_EQ(Records(300), 1u);
   EXPECT_EQ(Records(400), 1u);
-  host->PostKeyed(300, MapOf(R"({"isSuccess":true,"unreadCount":"5"})"), Delivery::kNow);
-  host->PostKeyed(300, MapOf(R"({"isSuccess":true,"unreadCount":"x"})"), Delivery::kNow);
-  host->PostKeyed(300, MapOf(R"({"isSuccess":false,"unreadCount":6})"), Delivery::kNow);
-  host->PostKeyed(400, MapOf(R"({})"), Delivery::kNow);
+  Post(300, R"({"isSuccess":true,"unreadCount":"5"})");
+  Post(300, R"({"isSuccess":true,"unreadCount":"x"})");
+  Post(300, R"({"isSuccess":false,"unreadCount":6})");
+  Post(400, R"({})");
   EXPECT_TRUE(first.empty());
   EXPECT_EQ(second, (Counts{{true, 5}, {false, 6}}));
   EXPECT_EQ(faq, (Counts{{false, 0}}));
@@ -94,16 +89,16 @@ TEST_F(CommunityFaqTest, PendingQueriesAllHearTheNextAnswer) {
   VelmoFAQ::getFaqUnreadMessage(Into(b));
   VelmoFAQ::getFaqUnreadMessage(nullptr);
   EXPECT_EQ(Records(401), 2u);
-  host->PostKeyed(401, MapOf(R"({"isSuccess":"nope"})"), Delivery::kNow);  // fails: both stay
+  Post(401, R"({"isSuccess":"nope"})");  // fails: both stay
   EXPECT_EQ(Records(401), 2u);
-  host->PostKeyed(401, MapOf(R"({"isSuccess":1,"unreadCount":2.5})"), Delivery::kNow);
+  Post(401, R"({"isSuccess":1,"unreadCount":2.5})");
   EXPECT_EQ(a, (Counts{{true, 2}}));
   EXPECT_EQ(b, (Counts{{true, 2}}));
   EXPECT_EQ(Records(401), 0u);
 
   VelmoCommunity::getCommunityUnreadMessage(Into(c));
-  host->PostKeyed(301, MapOf(R"({})"), Delivery::kNow);
-  host->PostKeyed(301, MapOf(R"({})"), Delivery::kNow);
+  Post(301, R"({})");
+  Post(301, R"({})");
   EXPECT_EQ(c, (Counts{{false, 0}}));
 }
 

@@ -9,16 +9,14 @@
 #include <vector>
 
 #include "bridge/bridge_error.h"
-#include "bridge/native_agent_manager.h"
+#include "services_test.h"
 #include "support/bridge_test.h"
 #include "support/envelope_table.h"
 
 namespace {
 
-using bridge::NativeAgentManager;
-using host::Delivery;
 using namespace sdk::services::media;
-using testing_support::BridgeTest;
+using services_test::ServicesTest;
 using testing_support::MapOf;
 
 class Recorder : public PictureUploadCallback {
@@ -30,11 +28,8 @@ class Recorder : public PictureUploadCallback {
   void OnError(std::int32_t code) override { calls.push_back("error " + std::to_string(code)); }
 };
 
-class VelmoMediaTest : public BridgeTest {
+class VelmoMediaTest : public ServicesTest {
  protected:
-  std::size_t Records(std::int32_t key) const {
-    return NativeAgentManager::Instance().CallbackCount(key);
-  }
 };
 
 TEST_F(VelmoMediaTest, Envelopes) {
@@ -62,16 +57,16 @@ TEST_F(VelmoMediaTest, ResultListenersLastUntilTheSameOperationReplacesThem) {
   VelmoMedia::pickPicShow(std::nullopt, pick);
   for (std::int32_t key : {1700, 1701, 1702, 1703}) EXPECT_EQ(Records(key), 1u) << key;
 
-  host->PostKeyed(1700, MapOf(R"({"url":"u","remark":"","status":"0"})"), Delivery::kNow);
-  host->PostKeyed(1700, MapOf(R"({"url":"u","remark":"r","status":1})"), Delivery::kNow);
-  host->PostKeyed(1701, MapOf(R"({"errorCode":-3})"), Delivery::kNow);
+  Post(1700, R"({"url":"u","remark":"","status":"0"})");
+  Post(1700, R"({"url":"u","remark":"r","status":1})");
+  Post(1701, R"({"errorCode":-3})");
   EXPECT_TRUE(a->calls.empty());
   EXPECT_EQ(b->calls, (std::vector<std::string>{"ok 0 [] u", "ok 1 [r] u", "error -3"}));
 
   // A pick without listener clears only the pick keys.
   VelmoMedia::pickPicShow(std::nullopt, nullptr);
   EXPECT_EQ(Records(1702) + Records(1703), 0u);
-  host->PostKeyed(1702, MapOf(R"({"url":"u","remark":"","status":"0"})"), Delivery::kNow);
+  Post(1702, R"({"url":"u","remark":"","status":"0"})");
   EXPECT_TRUE(pick->calls.empty());
   EXPECT_EQ(Records(1700) + Records(1701), 2u);
 }
@@ -104,9 +99,9 @@ TEST_F(VelmoMediaTest, ResultFieldsAreReadStrictly) {
 
   auto l = std::make_shared<Recorder>();
   VelmoMedia::capturePicShow(std::nullopt, l);
-  host->PostKeyed(1700, MapOf(R"({"url":"u","status":"0"})"), Delivery::kNow);
-  host->PostKeyed(1701, MapOf(R"({})"), Delivery::kNow);
-  host->PostKeyed(1701, MapOf(R"({"errorCode":"4"})"), Delivery::kNow);
+  Post(1700, R"({"url":"u","status":"0"})");
+  Post(1701, R"({})");
+  Post(1701, R"({"errorCode":"4"})");
   EXPECT_EQ(l->calls, std::vector<std::string>{"error 4"});
   EXPECT_EQ(Records(1700) + Records(1701), 2u);
 }

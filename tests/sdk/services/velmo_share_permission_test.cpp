@@ -5,27 +5,22 @@
 #include <vector>
 
 #include "bridge/bridge_error.h"
-#include "bridge/native_agent_manager.h"
 #include "sdk/services/velmo_permission.h"
 #include "sdk/services/velmo_share.h"
+#include "services_test.h"
 #include "support/bridge_test.h"
 #include "support/envelope_table.h"
 
 namespace {
 
-using bridge::NativeAgentManager;
-using host::Delivery;
 using namespace sdk::services;
-using testing_support::BridgeTest;
+using services_test::ServicesTest;
 using testing_support::MapOf;
 using R = VelmoShareResult;
 using S = VelmoPermissionStatus;
 
-class SharePermissionTest : public BridgeTest {
+class SharePermissionTest : public ServicesTest {
  protected:
-  std::size_t Records(std::int32_t key) const {
-    return NativeAgentManager::Instance().CallbackCount(key);
-  }
 };
 
 TEST_F(SharePermissionTest, Envelopes) {
@@ -73,15 +68,15 @@ TEST_F(SharePermissionTest, BothSharesWaitOnOneKey) {
   VelmoShare::shareLink(VelmoSharePlatform::Facebook, "u", "t", "c", "i", "n", cb("link"));
   VelmoShare::sharePhoto(VelmoSharePlatform::Instagram, "p", "n", "c", cb("photo"));
   EXPECT_EQ(Records(600), 2u);
-  host->PostKeyed(600, MapOf(R"({"result":"bad"})"), Delivery::kNow);  // fails: both stay
-  host->PostKeyed(600, MapOf(R"({"result":"0"})"), Delivery::kNow);
-  host->PostKeyed(600, MapOf(R"({"result":2})"), Delivery::kNow);  // nobody left
+  Post(600, R"({"result":"bad"})");  // fails: both stay
+  Post(600, R"({"result":"0"})");
+  Post(600, R"({"result":2})");  // nobody left
   EXPECT_EQ(heard, (std::vector<std::string>{"link0", "photo0"}));
 
   VelmoShare::shareLink(VelmoSharePlatform::Facebook, "u", "t", "c", "i", "n", cb("odd"));
-  host->PostKeyed(600, MapOf(R"({"result":12})"), Delivery::kNow);  // kept unchanged
+  Post(600, R"({"result":12})");  // kept unchanged
   VelmoShare::shareLink(VelmoSharePlatform::Facebook, "u", "t", "c", "i", "n", cb("none"));
-  host->PostKeyed(600, MapOf(R"({})"), Delivery::kNow);  // no result: Success
+  Post(600, R"({})");  // no result: Success
   EXPECT_EQ(heard.back(), "none0");
   EXPECT_EQ(heard[2], "odd12");
 }
@@ -140,10 +135,10 @@ TEST_F(SharePermissionTest, RequestsAnswerOnceOnTheirOwnKeys) {
   EXPECT_EQ(Records(501), 1u);
   EXPECT_EQ(Records(502), 1u);
   EXPECT_EQ(Records(503), 1u);
-  host->PostKeyed(503, MapOf(R"({"granted":"True"})"), Delivery::kNow);
-  host->PostKeyed(502, MapOf(R"({"granted":"sure"})"), Delivery::kNow);  // fails: stays
-  host->PostKeyed(501, MapOf(R"({})"), Delivery::kNow);
-  host->PostKeyed(501, MapOf(R"({"granted":true})"), Delivery::kNow);  // nobody left
+  Post(503, R"({"granted":"True"})");
+  Post(502, R"({"granted":"sure"})");  // fails: stays
+  Post(501, R"({})");
+  Post(501, R"({"granted":true})");  // nobody left
   EXPECT_EQ(heard, (std::vector<std::string>{"video1", "audio0"}));
   EXPECT_EQ(Records(502), 1u);
 }
