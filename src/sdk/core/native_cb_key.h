@@ -327,7 +327,7 @@ struct NativeCBKey {
   };
 
   // Every table in declared order.
-  static constexpr std::array<KeyTable, 17> kTables{{
+  static constexpr auto kTables = std::to_array<KeyTable>({
       {"VELMOSDK", VELMOSDK::kBase, VELMOSDK::kAll},
       {"Account", Account::kBase, Account::kAll},
       {"Community", Community::kBase, Community::kAll},
@@ -345,7 +345,7 @@ struct NativeCBKey {
       {"EventReport", EventReport::kBase, EventReport::kAll},
       {"Tool", Tool::kBase, Tool::kAll},
       {"NetDiagnose", NetDiagnose::kBase, NetDiagnose::kAll},
-  }};
+  });
 };
 
 #undef SDK_CORE_KEY_

@@ -729,7 +729,7 @@ struct NativeMethod {
   };
 
   // Every table in declared order; Ad.Consent follows Ad.
-  static constexpr std::array<MethodTable, 20> kTables{{
+  static constexpr auto kTables = std::to_array<MethodTable>({
       {"VELMOSDK", VELMOSDK::kModule, VELMOSDK::kAll},
       {"Account", Account::kModule, Account::kAll},
       {"Community", Community::kModule, Community::kAll},
@@ -750,7 +750,7 @@ struct NativeMethod {
       {"Media", Media::kModule, Media::kAll},
       {"NetDiagnose", NetDiagnose::kModule, NetDiagnose::kAll},
       {"CMP", CMP::kModule, CMP::kAll},
-  }};
+  });
 };
 
 #undef SDK_CORE_METHOD_IN_

@@ -1,9 +1,7 @@
 #include "sdk/core/velmo_cmp.h"
 
 #include "bridge/conversions.h"
-#include "sdk/core/facade_call.h"
-#include "sdk/core/facade_params.h"
-#include "sdk/core/module.h"
+#include "sdk/core/facade_endpoint.h"
 #include "sdk/core/native_method.h"
 
 namespace sdk::core {
@@ -11,18 +9,18 @@ namespace sdk::core {
 namespace {
 
 using Method = NativeMethod::CMP;
-constexpr std::string_view kModule = Module::VelmoCMP;
+constexpr Endpoint kEndpoint{Method::kModule};
 
 }  // namespace
 
 void VelmoCMP::ShowFirstLayer(ModifySource source) {
-  Fire(kModule, Method::ShowFirstLayer, Params().Set("source", source).map());
+  kEndpoint.Fire(Method::ShowFirstLayer, Params::Of("source", source));
 }
 
 void VelmoCMP::ShowSecondLayer(ModifySource source) {
-  Fire(kModule, Method::ShowSecondLayer, Params().Set("source", source).map());
+  kEndpoint.Fire(Method::ShowSecondLayer, Params::Of("source", source));
 }
 
-bool VelmoCMP::IsInEurope() { return Get(kModule, Method::IsInEurope, bridge::conv::ToBool); }
+bool VelmoCMP::IsInEurope() { return kEndpoint.Get(Method::IsInEurope, bridge::conv::ToBool); }
 
 }  // namespace sdk::core

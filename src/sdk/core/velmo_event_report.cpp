@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "sdk/core/facade_call.h"
+#include "sdk/core/facade_endpoint.h"
+#include "sdk/core/facade_listener.h"
 #include "sdk/core/facade_log.h"
-#include "sdk/core/facade_params.h"
 #include "sdk/core/facade_register.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
@@ -14,10 +14,7 @@ namespace sdk::core {
 namespace {
 
 using Method = NativeMethod::EventReport;
-constexpr std::string_view kModule = Method::kModule;
-
-void Send(std::string_view method) { Fire(kModule, method); }
-void Send(std::string_view method, const Params& params) { Fire(kModule, method, params.map()); }
+constexpr Endpoint kEndpoint{Method::kModule};
 
 // A list of texts goes out as a JSON array of texts, a missing list as null.
 Value TextListValue(const OptTextList& list) {
@@ -26,32 +23,32 @@ Value TextListValue(const OptTextList& list) {
 
 }  // namespace
 
-void VelmoEventReport::reportFinishGuide() { Send(Method::reportFinishGuide); }
+void VelmoEventReport::reportFinishGuide() { kEndpoint.Fire(Method::reportFinishGuide); }
 
 void VelmoEventReport::reportLevel(std::int32_t level) {
-  Send(Method::reportLevel, Params().Set("level", level));
+  kEndpoint.Fire(Method::reportLevel, Params::Of("level", level));
 }
 
-void VelmoEventReport::reportStartCheckout() { Send(Method::reportStartCheckout); }
+void VelmoEventReport::reportStartCheckout() { kEndpoint.Fire(Method::reportStartCheckout); }
 
-void VelmoEventReport::reportCancelPay() { Send(Method::reportCancelPay); }
+void VelmoEventReport::reportCancelPay() { kEndpoint.Fire(Method::reportCancelPay); }
 
 void VelmoEventReport::reportPay(const Text& purchase) {
-  Send(Method::reportPay, Params().Set("purchase", TextValue(purchase)));
+  kEndpoint.Fire(Method::reportPay, Params::Of("purchase", purchase));
 }
 
-void VelmoEventReport::reportJoinGroup() { Send(Method::reportJoinGroup); }
+void VelmoEventReport::reportJoinGroup() { kEndpoint.Fire(Method::reportJoinGroup); }
 
-void VelmoEventReport::reportAlliance() { Send(Method::reportAlliance); }
+void VelmoEventReport::reportAlliance() { kEndpoint.Fire(Method::reportAlliance); }
 
-void VelmoEventReport::reportPvp() { Send(Method::reportPvp); }
+void VelmoEventReport::reportPvp() { kEndpoint.Fire(Method::reportPvp); }
 
 void VelmoEventReport::reportEnterGameStore(const OptMap& parameters) {
   if (!parameters) {
-    Send(Method::reportEnterGameStore);
+    kEndpoint.Fire(Method::reportEnterGameStore);
     return;
   }
-  Send(Method::reportEnterGameStore, Params().Set("parameters", *parameters));
+  kEndpoint.Fire(Method::reportEnterGameStore, Params::Of("parameters", *parameters));
 }
 
 void VelmoEventReport::ReportPurchase(const Text& goodsAmount, const Text& currency,
@@ -59,45 +56,49 @@ void VelmoEventReport::ReportPurchase(const Text& goodsAmount, const Text& curre
   if (!HasText(goodsAmount)) return;
   Params params;
   params.Set("goodsAmount", *goodsAmount)
-      .Set("currency", TextValue(currency))
+      .Set("currency", currency)
       .MapOrNull("parameters", parameters);
-  Send(Method::reportPurchase, params);
+  kEndpoint.Fire(Method::reportPurchase, params);
 }
 
-void VelmoEventReport::reportEnterGiftBagStore() { Send(Method::reportEnterGiftBagStore); }
+void VelmoEventReport::reportEnterGiftBagStore() {
+  kEndpoint.Fire(Method::reportEnterGiftBagStore);
+}
 
-void VelmoEventReport::reportGetGift() { Send(Method::reportGetGift); }
+void VelmoEventReport::reportGetGift() { kEndpoint.Fire(Method::reportGetGift); }
 
-void VelmoEventReport::reportConsumerVirtualCurrency() { Send(Method::reportConsumerGold); }
+void VelmoEventReport::reportConsumerVirtualCurrency() {
+  kEndpoint.Fire(Method::reportConsumerGold);
+}
 
-void VelmoEventReport::reportShare() { Send(Method::reportShare); }
+void VelmoEventReport::reportShare() { kEndpoint.Fire(Method::reportShare); }
 
 void VelmoEventReport::reportCustomEvent(const Text& eventName, const OptMap& parameters,
                                          const OptTextList& platforms) {
   Params params;
-  params.Set("eventName", TextValue(eventName))
+  params.Set("eventName", eventName)
       .MapOrNull("parameters", parameters)
       .Set("platforms", TextListValue(platforms));
-  Send(Method::reportCustomEvent, params);
+  kEndpoint.Fire(Method::reportCustomEvent, params);
 }
 
 void VelmoEventReport::VLMReportEvent(const Text& eventName, const OptMap& parameters) {
   Params params;
-  params.Set("eventName", TextValue(eventName)).MapOrNull("parameters", parameters);
-  Send(Method::VLMReportEvent, params);
+  params.Set("eventName", eventName).MapOrNull("parameters", parameters);
+  kEndpoint.Fire(Method::VLMReportEvent, params);
 }
 
 void VelmoEventReport::VLMReportError(const Text& eventName, const Text& errorMsg) {
   Params params;
-  params.Set("eventName", TextValue(eventName)).Set("errorMsg", TextValue(errorMsg));
-  Send(Method::VLMReportError, params);
+  params.Set("eventName", eventName).Set("errorMsg", errorMsg);
+  kEndpoint.Fire(Method::VLMReportError, params);
 }
 
 void VelmoEventReport::VLMReportClient(const Text& eventName, const OptMap& parameters) {
   Params params;
   // The client event's key is singular, unlike the other events' "parameters".
-  params.Set("eventName", TextValue(eventName)).MapOrEmpty("eventParameter", parameters);
-  Send(Method::VLMReportClient, params);
+  params.Set("eventName", eventName).MapOrEmpty("eventParameter", parameters);
+  kEndpoint.Fire(Method::VLMReportClient, params);
 }
 
 void VelmoEventReport::FetchAdStrategy(
@@ -115,14 +116,10 @@ void VelmoEventReport::FetchAdStrategy(
     Report(LogChannel::kEngineError, "match_item参数为空");
     return;
   }
-  if (completionHandler) {
-    RegisterOnce(
-        NativeCBKey::EventReport::getAdvertisingStrategyCallabck, OnGetAdvertisingStrategyParse,
-        [handler = std::move(completionHandler)](bool isSuccess, bool isMatch, OptMap response) {
-          handler->OnCompleted(isSuccess, isMatch, response);
-        });
-  }
-  Send(Method::getAdvertisingStrategy, Params().Set("parameters", *parameters));
+  RegisterOnce(NativeCBKey::EventReport::getAdvertisingStrategyCallabck,
+               OnGetAdvertisingStrategyParse,
+               BindListener(completionHandler, &FetchAdStrategyCompletionHandler::OnCompleted));
+  kEndpoint.Fire(Method::getAdvertisingStrategy, Params::Of("parameters", *parameters));
 }
 
 }  // namespace sdk::core

@@ -8,11 +8,10 @@
 #include "bridge/sdk_log.h"
 #include "bridge/tarn_agent.h"
 #include "platform/device/device_info.h"
-#include "sdk/core/facade_call.h"
+#include "sdk/core/facade_endpoint.h"
 #include "sdk/core/facade_log.h"
-#include "sdk/core/facade_params.h"
 #include "sdk/core/facade_register.h"
-#include "sdk/core/module.h"
+#include "sdk/core/facade_session.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
 
@@ -22,30 +21,26 @@ namespace {
 
 using Method = NativeMethod::VELMOSDK;
 using Key = NativeCBKey::VELMOSDK;
-constexpr std::string_view kModule = Module::VelmoSDK;
-
-void Send(std::string_view method, const Params& params) { Fire(kModule, method, params.map()); }
-
-// The upload answer to the game's action. A reply that lacks the value its outcome needs
-// (no map at all, no "url" on success, no "errorMsg" on failure) is a conversion failure:
-// it leaves to the session path and the action is not called.
-void DeliverUploadLog(const VelmoSDK::UploadLogAction& action, const Map* reply) {
-  if (!action) return;
-  if (reply == nullptr) throw bridge::ConversionError("the upload answer carries no argument map");
-  if (bridge::conv::ToBool(reply->Find(bridge::GlobalParams::IsSuccess))) {
-    action(true, bridge::conv::TextForm(reply->Find("url")), std::nullopt);
-  } else {
-    action(false, std::nullopt, bridge::conv::TextForm(reply->Find("errorMsg")));
-  }
-}
+constexpr Endpoint kEndpoint{Method::kModule};
 
 }  // namespace
 
+const bridge::HashParamsParse<bool, Text, Text> UploadLogParse =
+    [](const Map* reply, bool& isSuccess, Text& url, Text& errorMsg) {
+      if (reply == nullptr)
+        throw bridge::ConversionError("the upload answer carries no argument map");
+      isSuccess = bridge::conv::ToBool(reply->Find(bridge::GlobalParams::IsSuccess));
+      // Only the value the outcome needs is read, and it must be there.
+      if (isSuccess) {
+        url = bridge::conv::TextForm(reply->Find("url"));
+      } else {
+        errorMsg = bridge::conv::TextForm(reply->Find("errorMsg"));
+      }
+    };
+
 void VelmoSDK::Init(std::function<void()> callback) {
-  Params params;
-  params.Set("callback", Key::InitCallback);
   RegisterOnce(Key::InitCallback, std::move(callback));
-  Send(Method::init, params);
+  kEndpoint.Fire(Method::init, Params::Of("callback", Key::InitCallback));
   SetGpuInfo();
 }
 
@@ -53,34 +48,34 @@ void VelmoSDK::SetGpuInfo() {
   const platform::device::GraphicsDevice& gpu = platform::device::DeviceInfo::Instance().Graphics();
   Params params;
   params.Set("gl_renderer", gpu.name).Set("gl_version", gpu.version).Set("gl_vendor", gpu.vendor);
-  Send(Method::setGpuInfo, params);
+  kEndpoint.Fire(Method::setGpuInfo, params);
 }
 
 void VelmoSDK::InitThirdPartySDKs(const OptMap& options, std::function<void()> callback) {
   Params params;
   params.MapOrNull("options", options).Set("callback", Key::InitThirdSDKCallback);
   RegisterOnce(Key::InitThirdSDKCallback, std::move(callback));
-  Send(Method::initThirdSDKs, params);
+  kEndpoint.Fire(Method::initThirdSDKs, params);
 }
 
 std::int32_t VelmoSDK::GetSDKStatus() {
-  return Get(kModule, Method::getSDKStatus, bridge::conv::ToInt32);
+  return kEndpoint.Get(Method::getSDKStatus, bridge::conv::ToInt32);
 }
 
 void VelmoSDK::setAppChannel(const Text& channel) {
-  Send(Method::setAppChannel, Params().Set("channel", TextValue(channel)));
+  kEndpoint.Fire(Method::setAppChannel, Params::Of("channel", channel));
 }
 
 void VelmoSDK::setAppEnvironment(VelmoAppEnvironment env) {
-  Send(Method::setAppEnvironment, Params().Set("env", env));
+  kEndpoint.Fire(Method::setAppEnvironment, Params::Of("env", env));
 }
 
 void VelmoSDK::setAppVersion(const Text& version) {
-  Send(Method::setAppVersion, Params().Set("version", TextValue(version)));
+  kEndpoint.Fire(Method::setAppVersion, Params::Of("version", version));
 }
 
 void VelmoSDK::setAppLanguage(VelmoAppLanguage language) {
-  Send(Method::setAppLanguage, Params().Set("language", language));
+  kEndpoint.Fire(Method::setAppLanguage, Params::Of("language", language));
 }
 
 std::string VelmoSDK::getAppLanguageCodeString(VelmoAppLanguage language) {
@@ -88,15 +83,15 @@ std::string VelmoSDK::getAppLanguageCodeString(VelmoAppLanguage language) {
 }
 
 void VelmoSDK::setGameReviewing(bool reviewing) {
-  Send(Method::setGameReviewing, Params().Set("reviewing", reviewing));
+  kEndpoint.Fire(Method::setGameReviewing, Params::Of("reviewing", reviewing));
 }
 
 void VelmoSDK::SetChinaVersion(bool isChinaVersion) {
-  Send(Method::setChinaVersion, Params().Set("isChinaVersion", isChinaVersion));
+  kEndpoint.Fire(Method::setChinaVersion, Params::Of("isChinaVersion", isChinaVersion));
 }
 
 void VelmoSDK::setLogLevel(VelmoLogLevel level) {
-  Send(Method::setLogLevel, Params().Set("level", level));
+  kEndpoint.Fire(Method::setLogLevel, Params::Of("level", level));
 }
 
 void VelmoSDK::online(const Text& playerId, const Text& playerName, const Text& serverId,
@@ -106,12 +101,12 @@ void VelmoSDK::online(const Text& playerId, const Text& playerName, const Text& 
     return;
   }
   Params params;
-  params.Set("playerId", TextValue(playerId))
-      .Set("playerName", TextValue(playerName))
-      .Set("serverId", TextValue(serverId))
-      .Set("version", TextValue(appVersion))
-      .Set("vipLevel", TextValue(vipLevel));
-  Send(Method::online, params);
+  params.Set("playerId", playerId)
+      .Set("playerName", playerName)
+      .Set("serverId", serverId)
+      .Set("version", appVersion)
+      .Set("vipLevel", vipLevel);
+  kEndpoint.Fire(Method::online, params);
 }
 
 void VelmoSDK::Online(const VelmoPlayerInfo& playerInfo, const Text& gameVersion) {
@@ -126,41 +121,40 @@ void VelmoSDK::Online(const VelmoPlayerInfo& playerInfo, const Text& gameVersion
   }
   Params params;
   // The native side reads the record from a JSON text, not from a nested object.
-  params.Set("playerInfo", playerInfo.ToJson()).Set("version", TextValue(gameVersion));
-  Send(Method::onlineV2, params);
+  params.Set("playerInfo", playerInfo.ToJson()).Set("version", gameVersion);
+  kEndpoint.Fire(Method::onlineV2, params);
 }
 
-void VelmoSDK::reline() { Fire(kModule, Method::reline); }
+void VelmoSDK::reline() { kEndpoint.Fire(Method::reline); }
 
-void VelmoSDK::offline() { Fire(kModule, Method::offline); }
+void VelmoSDK::offline() { kEndpoint.Fire(Method::offline); }
 
 void VelmoSDK::updateGamePlayer(const Text& playerName, const Text& playerId, const Text& serverId,
                                 const Text& sysPhoto, const Text& extension,
                                 std::function<void(bool)> callback) {
   Params params;
-  params.Set("playerId", TextValue(playerId))
-      .Set("serverId", TextValue(serverId))
-      .Set("playerName", TextValue(playerName))
-      .Set("sysPhoto", TextValue(sysPhoto))
-      .Set("extension", TextValue(extension));
+  params.Set("playerId", playerId)
+      .Set("serverId", serverId)
+      .Set("playerName", playerName)
+      .Set("sysPhoto", sysPhoto)
+      .Set("extension", extension);
   RegisterOnce(Key::UpdateRoleCallback, UpdateRoleParse, std::move(callback));
-  Send(Method::updateGamePlayer, params);
+  kEndpoint.Fire(Method::updateGamePlayer, params);
 }
 
 OptMap VelmoSDK::getAppInfo() {
-  const Map answer = Call(kModule, Method::getAppInfo);
+  const Map answer = kEndpoint.Call(Method::getAppInfo);
   if (bridge::conv::ToInt32(answer.Find(bridge::GlobalParams::Code)) != 1) return std::nullopt;
   // "result" carries the information as a JSON text of its own.
   return DecodeResultMap(answer);
 }
 
 void VelmoSDK::UploadLog(UploadLogAction action) {
-  // The wrapper is registered even without an action, so the answer of the session still
+  // A completion is registered even without an action, so the answer of the session still
   // finds it and is consumed.
-  bridge::TarnAgent::Instance().Tarn2SDK(
-      kModule, Method::uploadLog, nullptr,
-      [action = std::move(action)](const Map* reply) { DeliverUploadLog(action, reply); },
-      bridge::RegisterType::AsyncCallback);
+  bridge::TarnAgent::Action completion =
+      action ? Completion(UploadLogParse, std::move(action)) : [](const Map*) {};
+  kEndpoint.Session(Method::uploadLog, std::move(completion), bridge::RegisterType::AsyncCallback);
 }
 
 void VelmoSDK::SetLogEnabled(bool enabled) { bridge::SDKLog::SetLogEnabled(enabled); }
@@ -172,8 +166,8 @@ void VelmoSDK::UnregisterAllCallbacks() {
 
 void VelmoSDK::Log(VelmoLogFlag flag, const Text& msg, const Text& subTag) {
   Params params;
-  params.Set("flag", flag).Set("msg", TextValue(msg)).TextIfNotEmpty("subTag", subTag);
-  Send(Method::log, params);
+  params.Set("flag", flag).Set("msg", msg).TextIfNotEmpty("subTag", subTag);
+  kEndpoint.Fire(Method::log, params);
 }
 
 void VelmoSDK::LogError(const Text& msg, const Text& subTag) {

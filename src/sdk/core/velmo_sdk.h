@@ -84,6 +84,10 @@ enum class VelmoLogFlag : std::int32_t {
 
 // The answer of updateGamePlayer on UpdateRoleCallback (100).
 inline const auto UpdateRoleParse = Parse(Field{"isSuccess", bridge::conv::ToBool});
+// The session answer of UploadLog: "isSuccess", then the text form of "url" on success or of
+// "errorMsg" on failure. A missing map, or a missing value that the outcome needs, fails the
+// delivery and the action is not called.
+extern const bridge::HashParamsParse<bool, Text, Text> UploadLogParse;
 
 class VelmoSDK {
  public:

@@ -2,10 +2,8 @@
 
 #include <utility>
 
-#include "sdk/core/facade_call.h"
-#include "sdk/core/facade_params.h"
+#include "sdk/core/facade_endpoint.h"
 #include "sdk/core/facade_register.h"
-#include "sdk/core/module.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
 
@@ -15,12 +13,12 @@ namespace {
 
 using Method = NativeMethod::Terms;
 using Key = NativeCBKey::Terms;
-constexpr std::string_view kModule = Module::VelmoTerms;
+constexpr Endpoint kEndpoint{Method::kModule};
 
 }  // namespace
 
 void VelmoTerms::ShowTermsPrivacyAgreementPage(bool isForced) {
-  Fire(kModule, Method::showTermsPrivacyAgreementPage, Params().Set("isForced", isForced).map());
+  kEndpoint.Fire(Method::showTermsPrivacyAgreementPage, Params::Of("isForced", isForced));
 }
 
 void VelmoTerms::RegisterTermsPrivacyAgreementCallback(TermsAction callback) {
@@ -31,14 +29,14 @@ void VelmoTerms::RegisterTermsPrivacyAgreementCallback(TermsAction callback) {
                             "RegisterTermsPrivacyAgreementCallback callback is null"))) {
     return;
   }
-  Fire(kModule, Method::registerTermsPrivacyAgreementPageCallback);
+  kEndpoint.Fire(Method::registerTermsPrivacyAgreementPageCallback);
 }
 
 void VelmoTerms::showPolicyTerms(TermsAction callback) {
   RegisterOnce(Key::actionCallback, TermsActionCallbackParse, std::move(callback));
-  Fire(kModule, Method::showPolicyTerms);
+  kEndpoint.Fire(Method::showPolicyTerms);
 }
 
-void VelmoTerms::hidePolicyTerms() { Fire(kModule, Method::hidePolicyTerms); }
+void VelmoTerms::hidePolicyTerms() { kEndpoint.Fire(Method::hidePolicyTerms); }
 
 }  // namespace sdk::core

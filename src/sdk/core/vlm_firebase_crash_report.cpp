@@ -1,7 +1,6 @@
 #include "sdk/core/vlm_firebase_crash_report.h"
 
-#include "sdk/core/facade_call.h"
-#include "sdk/core/facade_params.h"
+#include "sdk/core/facade_endpoint.h"
 #include "sdk/core/native_method.h"
 
 namespace sdk::core {
@@ -9,9 +8,7 @@ namespace sdk::core {
 namespace {
 
 using Method = NativeMethod::FirebaseCrash;
-constexpr std::string_view kModule = Method::kModule;
-
-void Send(std::string_view method, const Params& params) { Fire(kModule, method, params.map()); }
+constexpr Endpoint kEndpoint{Method::kModule};
 
 // The crash reporter wants a text in every name slot, so a missing name is sent as "".
 Map FrameMap(const VLMFIRStackFrame& frame) {
@@ -27,7 +24,7 @@ Map FrameMap(const VLMFIRStackFrame& frame) {
 }  // namespace
 
 void VLMFirebaseCrashReport::setCustomValue(const Text& key, const Text& value) {
-  Send(Method::setCustomValue, Params().Set("key", TextValue(key)).Set("value", TextValue(value)));
+  kEndpoint.Fire(Method::setCustomValue, Params().Set("key", key).Set("value", value));
 }
 
 void VLMFirebaseCrashReport::recordException(const Text& exceptionName, const Text& exceptionReason,
@@ -36,20 +33,20 @@ void VLMFirebaseCrashReport::recordException(const Text& exceptionName, const Te
   frames.reserve(stackTrace.size());
   for (const VLMFIRStackFrame& frame : stackTrace) frames.emplace_back(FrameMap(frame));
   Params params;
-  params.Set("name", TextValue(exceptionName))
-      .Set("reason", TextValue(exceptionReason))
+  params.Set("name", exceptionName)
+      .Set("reason", exceptionReason)
       .Set("stackTrace", Value(std::move(frames)));
-  Send(Method::recordException, params);
+  kEndpoint.Fire(Method::recordException, params);
 }
 
 void VLMFirebaseCrashReport::Log(const Text& msg) {
   if (!HasText(msg)) return;
-  Send(Method::log, Params().Set("msg", *msg));
+  kEndpoint.Fire(Method::log, Params::Of("msg", *msg));
 }
 
 void VLMFirebaseCrashReport::SetUserID(const Text& userID) {
   if (!HasText(userID)) return;
-  Send(Method::setUserID, Params().Set("userID", *userID));
+  kEndpoint.Fire(Method::setUserID, Params::Of("userID", *userID));
 }
 
 }  // namespace sdk::core

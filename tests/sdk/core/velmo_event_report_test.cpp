@@ -94,10 +94,10 @@ TEST_F(VelmoEventReportTest, EveryOperationSendsItsEnvelope) {
           {"reportCustomEvent",
            [] {
              VelmoEventReport::reportCustomEvent("boss", Map{{"id", 3}},
-                                                 std::vector<std::string>{"firebase", "adjust"});
+                                                 std::vector<std::string>{"lumen", "quillmetrics"});
            },
            kModule, "trn_reportCustomEvent",
-           R"({"eventName":"boss","parameters":{"id":3},"platforms":["firebase","adjust"]})"},
+           R"({"eventName":"boss","parameters":{"id":3},"platforms":["lumen","quillmetrics"]})"},
           {"reportCustomEvent missing map and list",
            [] { VelmoEventReport::reportCustomEvent("boss", std::nullopt, std::nullopt); }, kModule,
            "trn_reportCustomEvent", R"({"eventName":"boss","parameters":null,"platforms":null})"},

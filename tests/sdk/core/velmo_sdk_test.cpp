@@ -43,12 +43,13 @@ class VelmoSDKTest : public BridgeTest {
 };
 
 TEST_F(VelmoSDKTest, EveryKeyedOperationSendsItsEnvelope) {
-  platform::device::DeviceInfo::Instance().SetGraphics({"Mali-G78", "OpenGL ES 3.2 v1", "ARM"});
+  platform::device::DeviceInfo::Instance().SetGraphics(
+      {"Vantor-G7", "OpenGL ES 3.2 v1", "Korrel Graphics"});
   testing_support::ExpectEnvelopes(
       *host,
       {
           {"SetGpuInfo", [] { VelmoSDK::SetGpuInfo(); }, "VelmoSDK", "trn_setGpuInfo",
-           R"({"gl_renderer":"Mali-G78","gl_version":"OpenGL ES 3.2 v1","gl_vendor":"ARM"})"},
+           R"({"gl_renderer":"Vantor-G7","gl_version":"OpenGL ES 3.2 v1","gl_vendor":"Korrel Graphics"})"},
           {"InitThirdPartySDKs",
            [] {
              VelmoSDK::InitThirdPartySDKs(Map{{"cmp", true}});
