@@ -18,12 +18,19 @@
 // A row that reads "data" and an event without it is an error of the delivery
 // (bridge::ConversionError): no listener call, and the registry keeps the record. A failing
 // rule inside a row raises the same way.
+//
+// A guarded row carries a fixed engine error line: whatever its reads or the listener raise
+// is caught there, the line is written, and the delivery ends normally.
+//
+//   {"onError", [](L& l, const Map& d) { ... }, EventData::kRead, "解析实时语音消息错误返回出错"}
 
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "bridge/bridge_error.h"
+#include "sdk/core/facade_log.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::core {
@@ -43,6 +50,8 @@ class EventTable {
     Tag tag;
     Handler handle;
     EventData data = EventData::kRead;
+    // Not empty: the row runs under a catch-all that writes this engine error line.
+    std::string_view guard = {};
   };
 
   EventTable(std::initializer_list<Row> rows, Unknown unknown = nullptr)
@@ -52,13 +61,11 @@ class EventTable {
   void Dispatch(Listener& listener, const Tag& tag, const Map* data) const {
     for (const Row& row : rows_) {
       if (!(row.tag == tag)) continue;
-      if (data == nullptr) {
-        if (row.data == EventData::kRead)
-          throw bridge::ConversionError("the event carries no data map");
-        static const Map kNone;
-        row.handle(listener, kNone);
-      } else {
-        row.handle(listener, *data);
+      if (row.guard.empty()) return Run(row, listener, data);
+      try {
+        Run(row, listener, data);
+      } catch (...) {
+        Report(LogChannel::kEngineError, row.guard);
       }
       return;
     }
@@ -66,6 +73,17 @@ class EventTable {
   }
 
  private:
+  static void Run(const Row& row, Listener& listener, const Map* data) {
+    if (data == nullptr) {
+      if (row.data == EventData::kRead)
+        throw bridge::ConversionError("the event carries no data map");
+      static const Map kNone;
+      row.handle(listener, kNone);
+    } else {
+      row.handle(listener, *data);
+    }
+  }
+
   std::vector<Row> rows_;
   Unknown unknown_;
 };

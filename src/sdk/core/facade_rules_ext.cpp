@@ -47,4 +47,15 @@ void ReportEngineInfo(std::string_view message) {
   if (auto* player = platform::engine::Player::CurrentOrNull()) player->Log().Info(message);
 }
 
+const Map& RequireArguments(const Map* arguments) {
+  if (arguments == nullptr) throw bridge::ConversionError("the callback carries no argument map");
+  return *arguments;
+}
+
+std::optional<platform::json::List> ListOrFail(const platform::json::Value* v) {
+  if (v == nullptr || v->IsNull()) return std::nullopt;
+  if (const platform::json::List* list = v->IfList()) return *list;
+  throw bridge::ConversionError("the value is not a list");
+}
+
 }  // namespace sdk::core

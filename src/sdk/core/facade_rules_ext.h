@@ -9,6 +9,9 @@
 //   RemoveKeys({1407, 1408, 1420});                  // every record of several keys
 //   OptMap info = ResultTextAsMapOrAnswer(answer);   // "result" text decoded, else the answer
 //   ReportEngineInfo(" IAccountCallback is null");   // the engine's info log, always written
+//   Field{"list", ListOrFail}                        // [1, 2] -> the list; absent -> none; 5 fails
+//   ParseMissingAsEmpty(Field{"action", ToText})     // no argument map: every key absent
+//   const Map& args = RequireArguments(arguments);   // no argument map fails the delivery
 //
 // The strict text read is bridge::conv::TextForm and the strict integer read of a text form
 // is Int32FromTextForm (facade_parse.h); the rules here complete them.
@@ -57,5 +60,23 @@ OptMap ResultTextAsMapOrAnswer(const Map& answer);
 
 // The engine's info log line; written whatever the SDK log switch says.
 void ReportEngineInfo(std::string_view message);
+
+// The member as a JSON list: absent or null gives none; any other kind fails.
+std::optional<platform::json::List> ListOrFail(const platform::json::Value* v);
+
+// The argument map of a delivery read by a routine of its own; a delivery without one fails
+// (bridge::ConversionError) as it fails every field parser.
+const Map& RequireArguments(const Map* arguments);
+
+// Like Parse, but a delivery without an argument map reads as a map with every key absent,
+// so each field takes its rule's value for absence (and a strict rule still fails).
+template <typename... T>
+bridge::HashParamsParse<T...> ParseMissingAsEmpty(Field<T>... fields) {
+  return [fields...](const platform::json::Map* map, T&... out) {
+    static const platform::json::Map kNone;
+    const platform::json::Map& read = map != nullptr ? *map : kNone;
+    ((out = fields.rule(read.Find(fields.key))), ...);
+  };
+}
 
 }  // namespace sdk::core
