@@ -7,17 +7,48 @@
 //   EXPECT_FALSE(Pending(add));
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "bridge/tarn_agent.h"
+#include "platform/json/strict_json.h"
 #include "services_test.h"
 #include "support/bridge_test.h"
 
 namespace services_test {
 
+// One session operation: the request it must send (args as JSON text) and its register type.
+struct SessionRow {
+  std::string name;
+  std::function<void()> call;
+  std::string className;
+  std::string method;
+  std::string args;
+  std::int32_t registerType = 0;
+};
+
 class SessionServicesTest : public ServicesTest {
  protected:
+  // Each row must send exactly one request, a session request with these members.
+  void ExpectSessionEnvelopes(const std::vector<SessionRow>& rows) {
+    for (const SessionRow& row : rows) {
+      SCOPED_TRACE(row.name);
+      host->ClearCalls();
+      row.call();
+      auto calls = host->Calls();
+      ASSERT_EQ(calls.size(), 1u);
+      const host::Envelope& e = calls[0];
+      EXPECT_EQ(e.path, host::Path::kSession);
+      EXPECT_EQ(e.module, row.className);
+      EXPECT_EQ(e.method, row.method);
+      EXPECT_EQ(ArgsOf(e), platform::json::ParseStrict(row.args)) << e.text;
+      EXPECT_EQ(e.map.Find("registerType")->AsInt(), row.registerType);
+    }
+    host->ClearCalls();
+  }
+
   std::vector<host::Envelope> SessionsTo(std::string_view className,
                                          std::string_view methodName) const {
     std::vector<host::Envelope> out;
