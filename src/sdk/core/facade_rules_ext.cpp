@@ -52,6 +52,11 @@ const Map& RequireArguments(const Map* arguments) {
   return *arguments;
 }
 
+OptMap ArgumentsAsMap(const Map* arguments) {
+  if (arguments == nullptr) return std::nullopt;
+  return *arguments;
+}
+
 std::optional<platform::json::List> ListOrFail(const platform::json::Value* v) {
   if (v == nullptr || v->IsNull()) return std::nullopt;
   if (const platform::json::List* list = v->IfList()) return *list;

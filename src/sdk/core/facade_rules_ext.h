@@ -12,6 +12,7 @@
 //   Field{"list", ListOrFail}                        // [1, 2] -> the list; absent -> none; 5 fails
 //   ParseMissingAsEmpty(Field{"action", ToText})     // no argument map: every key absent
 //   const Map& args = RequireArguments(arguments);   // no argument map fails the delivery
+//   ParseWholeMap(&ArgumentsAsMap)                   // the argument map itself, or none
 //
 // The strict text read is bridge::conv::TextForm and the strict integer read of a text form
 // is Int32FromTextForm (facade_parse.h); the rules here complete them.
@@ -67,6 +68,9 @@ std::optional<platform::json::List> ListOrFail(const platform::json::Value* v);
 // The argument map of a delivery read by a routine of its own; a delivery without one fails
 // (bridge::ConversionError) as it fails every field parser.
 const Map& RequireArguments(const Map* arguments);
+
+// The argument map itself, for a parser that hands it on as it came (none without one).
+OptMap ArgumentsAsMap(const Map* arguments);
 
 // Like Parse, but a delivery without an argument map reads as a map with every key absent,
 // so each field takes its rule's value for absence (and a strict rule still fails).
