@@ -4,6 +4,7 @@
 // A facade operation is its parameter map, its registration and its call. One endpoint per
 // facade names the module; named parsers say how a callback's arguments are read; the
 // registration helpers say how long a record lives and what a missing callback does.
+// (Below, conv is bridge::conv and L the listener's class.)
 //
 //   namespace {
 //   using Method = NativeMethod::Avatar;

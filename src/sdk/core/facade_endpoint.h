@@ -24,6 +24,7 @@
 
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "bridge/bridge_error.h"
 #include "bridge/native_agent_manager.h"
