@@ -1,6 +1,10 @@
 #include "bridge/secret_mask.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+
+#include "bridge/json_codec.h"
 
 namespace bridge {
 
@@ -25,6 +29,14 @@ bool MaskSecrets(platform::json::Value& v) {
     }
   } else if (v.IsList()) {
     for (auto& element : v.AsList()) masked = MaskSecrets(element) || masked;
+  } else if (const std::string* text = v.IfText(); text != nullptr && MayHoldSecret(*text)) {
+    // A member holding JSON text of its own (the user information's "result") is masked
+    // inside and logged as the masked text.
+    std::optional<platform::json::Value> inner = TryDecodeJson(*text);
+    if (inner && (inner->IsMap() || inner->IsList()) && MaskSecrets(*inner)) {
+      v = platform::json::Value(EncodeJson(*inner));
+      masked = true;
+    }
   }
   return masked;
 }

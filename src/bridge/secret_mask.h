@@ -1,8 +1,8 @@
 #pragma once
 // Secrets in logged bridge texts. Requests for the safe-password check and account
-// callbacks carry a password or an account credential; every bridge text that goes to the
-// log shows those members masked, wherever they stand in the tree. What is sent to the host
-// is never changed.
+// callbacks carry a password or an account credential, and stream-publish addresses often
+// carry a stream key; every bridge text that goes to the log shows those members masked,
+// wherever they stand in the tree. What is sent to the host is never changed.
 
 #include <array>
 #include <string_view>
@@ -11,11 +11,13 @@
 
 namespace bridge {
 
-inline constexpr std::array<std::string_view, 2> kSecretMembers = {"password", "authId"};
+inline constexpr std::array<std::string_view, 3> kSecretMembers = {"password", "authId",
+                                                                   "streamUrl"};
 inline constexpr std::string_view kSecretMask = "******";
 
-// Replaces the value of every secret member in v (maps inside maps and lists too) by the
-// mask. Returns true when anything was masked.
+// Replaces the value of every secret member in v (maps inside maps and lists too, and JSON
+// objects or lists held as text in a member) by the mask. Returns true when anything was
+// masked.
 bool MaskSecrets(platform::json::Value& v);
 
 // True when the text could hold a secret member at all (a cheap test that lets the common

@@ -55,6 +55,11 @@ const platform::json::Value* Envelope::Params() const {
   return map.Find(path == Path::kKeyed ? "method_params" : "args");
 }
 
+std::int64_t Envelope::Session() const {
+  const platform::json::Value* v = map.Find("session");
+  return v != nullptr && v->IsInt() ? v->AsInt() : -1;
+}
+
 std::shared_ptr<SdkHost> SdkHost::Install() {
   auto host = std::make_shared<SdkHost>();
   std::weak_ptr<SdkHost> weak = host;
@@ -188,6 +193,13 @@ void SdkHost::PostSession(std::int64_t session, platform::json::Value registerTy
   message.Set("registerType", std::move(registerType));
   if (args) message.Set("args", std::move(*args));
   PostSessionRaw(platform::json::WriteCompact(platform::json::Value(std::move(message))), delivery);
+}
+
+void SdkHost::ReplyToSession(const Envelope& request, std::optional<platform::json::Map> args,
+                             Delivery delivery) {
+  const platform::json::Value* type = request.map.Find("registerType");
+  PostSession(request.Session(), type != nullptr ? *type : platform::json::Value(0),
+              std::move(args), delivery);
 }
 
 void SdkHost::PostSessionRaw(std::string text, Delivery delivery) {

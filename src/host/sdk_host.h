@@ -46,6 +46,8 @@ struct Envelope {
   std::string method;       // "method_name" or "methodName"
   // "method_params" or "args"; nullptr when absent.
   const platform::json::Value* Params() const;
+  // The session number of a session request; -1 when it carries none.
+  std::int64_t Session() const;
 };
 
 class SdkHost {
@@ -77,6 +79,10 @@ class SdkHost {
   void PostSession(std::int64_t session, platform::json::Value registerType,
                    std::optional<platform::json::Map> args, Delivery delivery);
   void PostSessionRaw(std::string text, Delivery delivery);
+  // A session callback answering a recorded request, as the phone answers: the request's
+  // session number and register type, with args (none: the message carries no "args").
+  void ReplyToSession(const Envelope& request, std::optional<platform::json::Map> args,
+                      Delivery delivery);
 
   // Called by the bridge objects.
   std::optional<std::string> Receive(int instance, Path path, const std::string& text);

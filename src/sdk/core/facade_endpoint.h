@@ -15,6 +15,9 @@
 //   Map answer = kEndpoint.Call(Method::getAppInfo);                        // the whole answer
 //   kEndpoint.Session(Method::show, Params::Whole(args), Completion(OnShowParse, cb),
 //                     bridge::RegisterType::AsyncCallback);                 // session path
+//   kEndpoint.SessionFire(Method::startPreload);                            // no action, once
+//   bool loaded = kEndpoint.SessionGet(Method::hasLoadedAd, Params::Of("adUnitID", id),
+//                                      bridge::conv::ToBool);              // reply's "result"
 //
 // A host answer that is missing or not a map raises bridge::BridgeError to the caller, and
 // Get raises bridge::ConversionError when "result" cannot be converted.
@@ -101,6 +104,21 @@ class Endpoint {
               bridge::RegisterType registerType) const {
     return bridge::TarnAgent::Instance().Tarn2SDK(module_, method, &args.map(),
                                                   std::move(completion), registerType);
+  }
+
+  // A session call without an action (AsyncCallback): only its session number is used up.
+  Map SessionFire(std::string_view method, const Params& args = Params()) const {
+    return Session(method, args, {}, bridge::RegisterType::AsyncCallback);
+  }
+  // A session call without an action whose synchronous reply's "result" is converted by
+  // rule (whatever the reply's code); a failed conversion raises.
+  template <typename T>
+  T SessionGet(std::string_view method, Rule<T> rule) const {
+    return ResultOf(SessionFire(method), rule);
+  }
+  template <typename T>
+  T SessionGet(std::string_view method, const Params& args, Rule<T> rule) const {
+    return ResultOf(SessionFire(method, args), rule);
   }
 
  private:

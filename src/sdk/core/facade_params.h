@@ -4,6 +4,7 @@
 //   kEndpoint.Fire(Method::showH5Page, Params::Of("url", url));          // one pair
 //   Params p;
 //   p.Set("flag", 4).Set("msg", msg).TextIfNotEmpty("subTag", subTag);    // msg: a Text
+//   p.TextOr("zoneId", zoneId, "0");                   // "0" for a missing or empty zone
 //   kEndpoint.Fire(Method::log, p);
 //
 // Set writes a value as it is; a Text or OptMap that is missing goes out as JSON null. The
@@ -12,6 +13,7 @@
 
 #include <concepts>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "sdk/core/facade_types.h"
@@ -51,6 +53,11 @@ class Params {
   // Only when the text is present and not empty.
   Params& TextIfNotEmpty(std::string key, const Text& text) {
     if (HasText(text)) map_.Set(std::move(key), *text);
+    return *this;
+  }
+  // The text, or fallback when it is missing or empty.
+  Params& TextOr(std::string key, const Text& text, std::string_view fallback) {
+    map_.Set(std::move(key), HasText(text) ? Value(*text) : Value(fallback));
     return *this;
   }
   // The map, or JSON null when it is missing.

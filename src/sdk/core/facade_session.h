@@ -9,6 +9,12 @@
 // and calls the callback, exactly as a keyed record does with "method_params": a parser that
 // raises ends that answer's delivery before the callback, and an AsyncCallback session then
 // stays registered. A missing callback gives an empty completion, which registers nothing.
+//
+// Where the answer is read whether or not the game gave a callback (a conversion that must
+// fail even then), ReadingCompletion registers the parser alone:
+//
+//   kEndpoint.Session(Method::Consent::Reset, ReadingCompletion(RespHandleParse, handler),
+//                     bridge::RegisterType::AsyncCallback);   // handler may be empty
 
 #include <functional>
 #include <type_traits>
@@ -35,6 +41,15 @@ bridge::TarnAgent::Action Completion(bridge::HashParamsParse<T...> parse,
   return [record = detail::Record<T...>(std::move(parse), std::move(callback))](const Map* args) {
     record->InvokeCallback(args);
   };
+}
+
+// A completion that always reads the answer with the parser (a failure ends the delivery
+// and an AsyncCallback session stays) and then calls the callback when there is one.
+template <typename... T>
+bridge::TarnAgent::Action ReadingCompletion(
+    bridge::HashParamsParse<T...> parse, std::type_identity_t<std::function<void(T...)>> callback) {
+  if (!callback) callback = [](T...) {};
+  return Completion<T...>(std::move(parse), std::move(callback));
 }
 
 }  // namespace sdk::core

@@ -1,0 +1,37 @@
+#include "sdk/services/velmo_event.h"
+
+#include <utility>
+
+#include "sdk/core/facade.h"
+#include "sdk/services/operation_tables.h"
+
+namespace sdk::services {
+
+namespace {
+
+using namespace sdk::core;
+constexpr Endpoint kEndpoint{EventMethod::ClassName};
+
+}  // namespace
+
+void VelmoEvent::QueryBindRewardStatus(std::function<void(std::int32_t)> callback) {
+  RegisterAdded(EventCallback::BindRewardStatusCallback, BindStatus, std::move(callback));
+  kEndpoint.Fire(EventMethod::QueryBindRewardStatus);
+}
+
+void VelmoEvent::ShowBindRewardView() { kEndpoint.Fire(EventMethod::ShowBindRewardView); }
+
+void VelmoEvent::QueryVipRewardStatus(std::function<void(std::int32_t)> callback) {
+  RegisterAdded(EventCallback::VipRewardStatusCallback, VipStatus, std::move(callback));
+  kEndpoint.Fire(EventMethod::QueryVipRewardStatus);
+}
+
+void VelmoEvent::ShowVipRewardView(const Text& vipLevel) {
+  kEndpoint.Fire(EventMethod::ShowVipRewardView, Params::Of("vipLevel", vipLevel));
+}
+
+void VelmoEvent::ShowRedeemCodeView(const Text& zoneId) {
+  kEndpoint.Fire(EventMethod::ShowRedeemCodeView, Params().TextOr("zoneId", zoneId, "0"));
+}
+
+}  // namespace sdk::services

@@ -1,0 +1,37 @@
+#pragma once
+// VelmoEvent: the bind-reward and VIP-reward status and views, and the redeem-code view.
+//
+//   VelmoEvent::QueryBindRewardStatus([](std::int32_t status) { ... });   // added, key 4000
+//
+// Status listeners are added, never replaced: after n queries with callbacks every later
+// answer reaches all n, in the order they were given.
+
+#include <cstdint>
+#include <functional>
+
+#include "bridge/conversions.h"
+#include "sdk/core/facade_parse.h"
+#include "sdk/core/facade_types.h"
+
+namespace sdk::services {
+
+using sdk::core::Text;
+
+class VelmoEvent {
+ public:
+  VelmoEvent() = delete;
+
+  static inline const auto BindStatus =
+      sdk::core::Parse(sdk::core::Field{"status", bridge::conv::ToInt32});
+  static inline const auto VipStatus =
+      sdk::core::Parse(sdk::core::Field{"status", bridge::conv::ToInt32});
+
+  static void QueryBindRewardStatus(std::function<void(std::int32_t)> callback);
+  static void ShowBindRewardView();
+  static void QueryVipRewardStatus(std::function<void(std::int32_t)> callback);
+  static void ShowVipRewardView(const Text& vipLevel);
+  // Zone "0" for a missing or empty zone.
+  static void ShowRedeemCodeView(const Text& zoneId);
+};
+
+}  // namespace sdk::services

@@ -1,0 +1,51 @@
+#include "sdk/services/velmo_net_diagnose.h"
+
+#include "sdk/core/facade.h"
+#include "sdk/core/facade_rules_ext.h"
+#include "sdk/core/native_cb_key.h"
+#include "sdk/core/native_method.h"
+
+namespace sdk::services {
+
+namespace {
+
+using namespace sdk::core;
+using Method = NativeMethod::NetDiagnose;
+using Key = NativeCBKey::NetDiagnose;
+using T = ITracerouteDelegate;
+constexpr Endpoint kEndpoint{Method::kModule};
+
+}  // namespace
+
+void VelmoNetDiagnose::SetTracerouteDelegate(
+    const std::shared_ptr<ITracerouteDelegate>& tracerouteDelegate) {
+  if (!tracerouteDelegate) return RemoveKeys({Key::onStarted, Key::onFinished, Key::onUpdated});
+  RegisterAdded(Key::onStarted, BindListener(tracerouteDelegate, &T::OnTracerouteStarted));
+  RegisterAdded(Key::onFinished, OnTracerouteEndedParse,
+                BindListener(tracerouteDelegate, &T::OnTracerouteEnded));
+  RegisterAdded(Key::onUpdated, OnTrcerouteStepInfoUpdatedfParse,
+                BindListener(tracerouteDelegate, &T::OnTrcerouteStepInfoUpdated));
+}
+
+void VelmoNetDiagnose::SetDownloadDelegate(
+    const std::shared_ptr<IDownloadDelegate>& downloadDelegate) {
+  if (!downloadDelegate) return RemoveKeys({Key::onDownloadFinished});
+  RegisterAdded(Key::onDownloadFinished, OnDowloadFinishedParse,
+                BindListener(downloadDelegate, &IDownloadDelegate::OnDowloadFinished));
+}
+
+void VelmoNetDiagnose::Start(const Text& domain) {
+  kEndpoint.Fire(Method::start, Params().TextIfNotEmpty("domain", domain));
+}
+
+void VelmoNetDiagnose::Stop() { kEndpoint.Fire(Method::stop); }
+
+std::string VelmoNetDiagnose::GetTracerouteInfos() {
+  return kEndpoint.Get(Method::getTracerouteInfos, bridge::conv::ToText);
+}
+
+void VelmoNetDiagnose::Download(const Text& url) {
+  kEndpoint.Fire(Method::download, Params().TextIfNotEmpty("url", url));
+}
+
+}  // namespace sdk::services

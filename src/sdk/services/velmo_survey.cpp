@@ -1,0 +1,25 @@
+#include "sdk/services/velmo_survey.h"
+
+#include <utility>
+
+#include "sdk/core/facade.h"
+#include "sdk/services/operation_tables.h"
+
+namespace sdk::services {
+
+namespace {
+
+using namespace sdk::core;
+constexpr Endpoint kEndpoint{SurveyMethod::ClassName};
+
+}  // namespace
+
+void VelmoSurvey::QuerySurveyStatus(std::function<void(OptMap)> callback) {
+  RegisterAdded(SurveyMethod::QuerySurveyCallBack, QuerySurveyStatusCallbackParse,
+                std::move(callback));
+  kEndpoint.Fire(SurveyMethod::QuerySurveyStatus);
+}
+
+void VelmoSurvey::ShowSurveyListView() { kEndpoint.Fire(SurveyMethod::ShowSurveyListView); }
+
+}  // namespace sdk::services
