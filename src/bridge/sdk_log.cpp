@@ -3,19 +3,12 @@
 #include <string>
 
 #include "bridge/secret_mask.h"
-#include "bridge/uni_singleton.h"
 #include "platform/engine/player.h"
 #include "platform/json/strict_json.h"
 
 namespace bridge {
 
 namespace {
-
-// The switch is back on after a test reset, as at program start.
-const bool kResetRegistered = [] {
-  StaticState::OnReset([] { SDKLog::SetLogEnabled(true); });
-  return true;
-}();
 
 platform::engine::LogHub* Hub() {
   platform::engine::Player* player = platform::engine::Player::CurrentOrNull();
@@ -29,10 +22,7 @@ std::string Indented(platform::json::Value value) {
 
 }  // namespace
 
-void SDKLog::SetLogEnabled(bool enabled) {
-  (void)kResetRegistered;
-  _enabled = enabled;
-}
+void SDKLog::SetLogEnabled(bool enabled) { _switch.Get().enabled = enabled; }
 
 void SDKLog::WriteInfo(std::string_view line) {
   if (auto* hub = Hub()) hub->Info(line);
@@ -43,11 +33,11 @@ void SDKLog::WriteError(std::string_view line) {
 }
 
 void SDKLog::Log(std::string_view message) {
-  if (_enabled) WriteInfo(message);
+  if (IsLogEnabled()) WriteInfo(message);
 }
 
 void SDKLog::LogError(std::string_view message) {
-  if (_enabled) WriteError(message);
+  if (IsLogEnabled()) WriteError(message);
 }
 
 void SDKLog::Assert(bool, std::string_view) {}
@@ -72,12 +62,12 @@ std::string SDKLog::FormatJsonIfNeeded(const platform::json::Value& value) {
 }
 
 void SDKLog::Traffic(std::string_view prefix, std::string_view text) {
-  if (!_enabled) return;
+  if (!IsLogEnabled()) return;
   WriteInfo(std::string(prefix) + FormatJsonIfNeeded(text));
 }
 
 void SDKLog::Traffic(std::string_view prefix, const platform::json::Value& value) {
-  if (!_enabled) return;
+  if (!IsLogEnabled()) return;
   WriteInfo(std::string(prefix) + FormatJsonIfNeeded(value));
 }
 

@@ -16,13 +16,14 @@
 #include <string_view>
 
 #include "platform/json/value.h"
+#include "platform/process/process_state.h"
 
 namespace bridge {
 
 class SDKLog {
  public:
   static void SetLogEnabled(bool enabled);
-  static bool IsLogEnabled() { return _enabled; }
+  static bool IsLogEnabled() { return _switch.Get().enabled; }
 
   static void Log(std::string_view message);
   static void LogError(std::string_view message);
@@ -30,7 +31,7 @@ class SDKLog {
   // "{0}"-style formats; formatted only when the line is written.
   template <typename... Args>
   static void LogFormat(std::string_view format, const Args&... values) {
-    if (_enabled) Log(Format(format, values...));
+    if (IsLogEnabled()) Log(Format(format, values...));
   }
   template <typename... Args>
   static void LogErrorFormat(std::string_view format, const Args&... values) {
@@ -88,7 +89,11 @@ class SDKLog {
   static void Traffic(std::string_view prefix, std::string_view text);
   static void Traffic(std::string_view prefix, const platform::json::Value& value);
 
-  static inline bool _enabled = true;
+  // On when the program starts, and again after a test reset.
+  struct Switch {
+    bool enabled = true;
+  };
+  static inline platform::ProcessWide<Switch> _switch;
 };
 
 }  // namespace bridge

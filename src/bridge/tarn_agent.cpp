@@ -43,17 +43,7 @@ std::string LoggedRequest(std::string_view json) {
 
 }  // namespace
 
-platform::java::JavaObject& TarnAgent::MainActivity() {
-  if (_mMainActivity == nullptr) {
-    static const bool registered = [] {
-      StaticState::OnReset([] { _mMainActivity.reset(); });
-      return true;
-    }();
-    (void)registered;
-    _mMainActivity = platform::java::ClassRegistry::Instance().NewObject(AndroidMainActivity);
-  }
-  return *_mMainActivity;
-}
+platform::java::JavaObject& TarnAgent::MainActivity() { return *_mMainActivity.Get().object; }
 
 TarnAgent::TarnAgent() {
   // The type's first use makes its Java object.

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "bridge/android_helper.h"
 #include "bridge/sdk2tarn_manager.h"
 #include "bridge/uni_singleton.h"
 #include "platform/java/java_object.h"
@@ -70,7 +71,7 @@ class TarnAgent : public UniSingleton<TarnAgent> {
   static platform::java::JavaObject& MainActivity();
 
   SDK2TarnManager* _mCallbackManager = nullptr;
-  static inline std::shared_ptr<platform::java::JavaObject> _mMainActivity;
+  static inline platform::ProcessWide<BridgeJavaObject> _mMainActivity;
   std::int64_t _mSession = 0;
   std::mutex _mSessionLock;
   std::unordered_map<std::int64_t, Action> registerMap;

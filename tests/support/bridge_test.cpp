@@ -1,27 +1,21 @@
 #include "support/bridge_test.h"
 
-#include "bridge/uni_singleton.h"
-#include "platform/device/device_info.h"
-#include "platform/java/java_object.h"
 #include "platform/json/strict_json.h"
+#include "platform/process/process_state.h"
 
 namespace testing_support {
 
 void BridgeTest::SetUp() {
-  bridge::StaticState::ResetAllForTests();
-  platform::java::ClassRegistry::Instance().Clear();
-  platform::device::DeviceInfo::Instance().Reset();
+  platform::ProcessState::ResetAllForTests();
   player = std::make_unique<platform::engine::Player>();
   log = std::make_unique<platform::engine::LogCapture>(player->Log());
   host = host::SdkHost::Install();
 }
 
 void BridgeTest::TearDown() {
-  // Singletons first: they point at scene objects the player owns.
-  bridge::StaticState::ResetAllForTests();
+  platform::ProcessState::ResetAllForTests();
   log.reset();
   player.reset();
-  platform::java::ClassRegistry::Instance().Clear();
   host.reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Facts about the device the system runs on. On a phone the engine reads them from the
 // graphics driver and the screen; here they are settable values with desktop defaults.
+// A process-wide object: platform::ProcessState::ResetAllForTests() puts the defaults back.
 
 #include <string>
 #include <utility>
@@ -26,9 +27,6 @@ class DeviceInfo {
     screen_width_ = width;
     screen_height_ = height;
   }
-
-  // Back to the defaults (tests start from them).
-  void Reset() { *this = DeviceInfo(); }
 
  private:
   GraphicsDevice graphics_;

@@ -54,6 +54,7 @@ class JavaObject {
 };
 
 // The class registry: Java class name -> factory, plus static fields by (class, field).
+// A process-wide object: platform::ProcessState::ResetAllForTests() gives an empty one.
 class ClassRegistry {
  public:
   using Factory = std::function<std::shared_ptr<JavaObject>()>;
@@ -71,7 +72,7 @@ class ClassRegistry {
   std::shared_ptr<JavaObject> GetStaticField(std::string_view className,
                                              std::string_view field) const;
 
-  // Forgets every class and field (tests start from an empty registry).
+  // Forgets every class and field.
   void Clear();
 
  private:
