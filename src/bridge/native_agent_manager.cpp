@@ -10,19 +10,20 @@
 #include "bridge/hashtable_pool.h"
 #include "bridge/json_codec.h"
 #include "bridge/sdk_log.h"
-#include "platform/engine/game_object.h"
-#include "platform/engine/player.h"
 
 namespace bridge {
 
 NativeAgentManager::NativeAgentManager() {
-  auto& player = platform::engine::Player::Current();
-  auto& object = player.CreateObject("NativeCallbackManager");
-  _mCallbackManager = &object.AddComponent<NativeCallbackManager>();
-  _mCallbackManager->mNativeCbBridge = [this](std::int32_t key, const platform::json::Map* info) {
+  NativeCallbackManager& manager =
+      _mCallbackManager.Create("NativeCallbackManager", [this] { DropInstance(this); });
+  manager.mNativeCbBridge = [this](std::int32_t key, const platform::json::Map* info) {
     OnNativeCallback(key, info);
   };
-  player.DontDestroyOnLoad(object);
+}
+
+NativeAgentManager::~NativeAgentManager() {
+  // The object lingers until the end of the frame: nothing may reach this agent through it.
+  if (NativeCallbackManager* manager = _mCallbackManager.Get()) manager->mNativeCbBridge = nullptr;
 }
 
 // --- calls ---------------------------------------------------------------------------------

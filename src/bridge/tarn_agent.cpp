@@ -8,8 +8,6 @@
 #include "bridge/json_codec.h"
 #include "bridge/sdk_log.h"
 #include "bridge/secret_mask.h"
-#include "platform/engine/game_object.h"
-#include "platform/engine/player.h"
 
 namespace bridge {
 
@@ -49,11 +47,7 @@ TarnAgent::TarnAgent() {
   // The type's first use makes its Java object.
   MainActivity();
   SDKLog::Log("TarnAgent constructed");
-  auto& player = platform::engine::Player::Current();
-  auto& object = player.CreateObject("SDK2TarnManager");
-  _mCallbackManager = &object.AddComponent<SDK2TarnManager>();
-  _mCallbackManager->Init();
-  player.DontDestroyOnLoad(object);
+  _mCallbackManager.Create("SDK2TarnManager", [this] { DropInstance(this); }).Init();
 }
 
 std::int64_t TarnAgent::Session() {

@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 #include "bridge/android_helper.h"
+#include "bridge/receiver_object.h"
 #include "bridge/sdk2tarn_manager.h"
 #include "bridge/uni_singleton.h"
 #include "platform/java/java_object.h"
@@ -39,7 +40,11 @@ class TarnAgent : public UniSingleton<TarnAgent> {
   static constexpr std::string_view AndroidMainActivity =
       "com.velmo.sdk.tarn.bridge.VelmoSDKTarnBridge";
 
+  // Makes the scene object "SDK2TarnManager" in the current player (std::logic_error when
+  // there is none). The agent and that object go together: see ReceiverObject.
   TarnAgent();
+  TarnAgent(const TarnAgent&) = delete;
+  TarnAgent& operator=(const TarnAgent&) = delete;
 
   // One session request. An empty class or method name returns an empty map, sends nothing
   // and takes no session number. Raises BridgeError when the host gives no answer or one
@@ -64,13 +69,14 @@ class TarnAgent : public UniSingleton<TarnAgent> {
   // The raw Java call.
   static std::optional<std::string> Tarn2SDK(const std::string& json);
 
-  SDK2TarnManager* GetCallbackManager() const { return _mCallbackManager; }
+  // The receiver component; nullptr only while the agent is being dropped with its object.
+  SDK2TarnManager* GetCallbackManager() const { return _mCallbackManager.Get(); }
 
  private:
   // The second bridge object, made when the session path is first used.
   static platform::java::JavaObject& MainActivity();
 
-  SDK2TarnManager* _mCallbackManager = nullptr;
+  ReceiverObject<SDK2TarnManager> _mCallbackManager;
   static inline platform::ProcessWide<BridgeJavaObject> _mMainActivity;
   std::int64_t _mSession = 0;
   std::mutex _mSessionLock;
