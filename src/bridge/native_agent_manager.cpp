@@ -10,6 +10,7 @@
 #include "bridge/hashtable_pool.h"
 #include "bridge/json_codec.h"
 #include "bridge/sdk_log.h"
+#include "platform/engine/main_thread.h"
 
 namespace bridge {
 
@@ -102,6 +103,7 @@ std::optional<std::string> NativeAgentManager::TarnNativeMethod(const std::strin
 // --- registry --------------------------------------------------------------------------------
 
 void NativeAgentManager::AddNativeCallback(std::int32_t methodName, Record varCallMethod) {
+  SHELL_ASSERT_MAIN_THREAD("NativeAgentManager::AddNativeCallback");
   auto& list = _mCallBackDic[methodName];
   if (!list) list = std::make_shared<RecordList>();
   list->push_back(std::move(varCallMethod));
@@ -112,6 +114,7 @@ void NativeAgentManager::RegisterCallback(std::int32_t methodName, std::function
 }
 
 void NativeAgentManager::RemoveNativeCallback(std::int32_t methodName) {
+  SHELL_ASSERT_MAIN_THREAD("NativeAgentManager::RemoveNativeCallback");
   _mCallBackDic.erase(methodName);
 }
 
@@ -119,10 +122,14 @@ void NativeAgentManager::RemoveCallback(std::int32_t methodName) {
   Instance().RemoveNativeCallback(methodName);
 }
 
-void NativeAgentManager::RemoveAllNativeCallbacks() { _mCallBackDic.clear(); }
+void NativeAgentManager::RemoveAllNativeCallbacks() {
+  SHELL_ASSERT_MAIN_THREAD("NativeAgentManager::RemoveAllNativeCallbacks");
+  _mCallBackDic.clear();
+}
 
 void NativeAgentManager::OnNativeCallback(std::int32_t methodName,
                                           const platform::json::Map* info) {
+  SHELL_ASSERT_MAIN_THREAD("NativeAgentManager::OnNativeCallback");
   auto found = _mCallBackDic.find(methodName);
   if (found == _mCallBackDic.end()) return;
   // Hold on to the list: a removal of the key during the dispatch detaches it from the

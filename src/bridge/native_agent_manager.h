@@ -5,7 +5,8 @@
 // "TarnNativeMethod" and returns the decoded answer map, whose "code" is 1 on success. The
 // native side answers asynchronously with an engine message to "NativeCallbackManager";
 // the registry runs every record registered under the message's callback key, in
-// registration order, and drops the once-only ones.
+// registration order, and drops the once-only ones. The registry is main-thread only (checked
+// in debug and test builds, see platform/engine/main_thread.h).
 //
 //   Map params; params.Set("callback", 101);
 //   NativeAgentManager::CallNative("VelmoSDK", "trn_registerSdkInitCallback", params);

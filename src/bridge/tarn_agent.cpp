@@ -8,6 +8,7 @@
 #include "bridge/json_codec.h"
 #include "bridge/sdk_log.h"
 #include "bridge/secret_mask.h"
+#include "platform/engine/main_thread.h"
 
 namespace bridge {
 
@@ -58,6 +59,7 @@ std::int64_t TarnAgent::Session() {
 platform::json::Map TarnAgent::Tarn2SDK(std::string_view className, std::string_view methodName,
                                         const platform::json::Map* args, Action action,
                                         RegisterType registerType) {
+  SHELL_ASSERT_MAIN_THREAD("TarnAgent::Tarn2SDK");
   if (className.empty() || methodName.empty()) return {};
   const std::int64_t id = Session();
 
@@ -80,12 +82,19 @@ platform::json::Map TarnAgent::Tarn2SDK(std::string_view className, std::string_
 }
 
 void TarnAgent::Register(std::int64_t sessionId, Action callback) {
+  SHELL_ASSERT_MAIN_THREAD("TarnAgent::Register");
   if (callback) registerMap.insert_or_assign(sessionId, std::move(callback));
 }
 
-bool TarnAgent::Unregister(std::int64_t sessionId) { return registerMap.erase(sessionId) != 0; }
+bool TarnAgent::Unregister(std::int64_t sessionId) {
+  SHELL_ASSERT_MAIN_THREAD("TarnAgent::Unregister");
+  return registerMap.erase(sessionId) != 0;
+}
 
-void TarnAgent::UnregisterAllNativeCallbacks() { registerMap.clear(); }
+void TarnAgent::UnregisterAllNativeCallbacks() {
+  SHELL_ASSERT_MAIN_THREAD("TarnAgent::UnregisterAllNativeCallbacks");
+  registerMap.clear();
+}
 
 platform::json::Map TarnAgent::CallNative(std::string_view json) {
   if (SDKLog::IsLogEnabled()) SDKLog::Log("call native, args = " + LoggedRequest(json));
@@ -110,6 +119,7 @@ std::optional<std::string> TarnAgent::Tarn2SDK(const std::string& json) {
 void TarnAgent::Android2Tarn(const platform::json::Map& args) { HandleNativeCallback(args); }
 
 void TarnAgent::HandleNativeCallback(const platform::json::Map& args) {
+  SHELL_ASSERT_MAIN_THREAD("TarnAgent::HandleNativeCallback");
   std::optional<std::string> sessionText = TextFormOf(args.Find("session"));
   std::optional<std::int64_t> session;
   if (sessionText && !sessionText->empty()) {

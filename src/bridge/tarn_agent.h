@@ -6,6 +6,8 @@
 // Java bridge's "Tarn2SDK" (a second instance of the bridge class). The native side answers
 // later with an engine message to "SDK2TarnManager" naming the session; the action runs
 // with the message's "args" and is forgotten unless the message's register type keeps it.
+// Everything but Session is main-thread only (checked in debug and test builds, see
+// platform/engine/main_thread.h).
 //
 //   TarnAgent::Instance().Tarn2SDK("VelmoAd", "trn_show", &args,
 //                                  [](const Map* reply) { ... }, RegisterType::AsyncCallback);
@@ -53,7 +55,8 @@ class TarnAgent : public UniSingleton<TarnAgent> {
                                const platform::json::Map* args, Action action,
                                RegisterType registerType);
 
-  // Takes the next session number: 0, 1, 2, ... for the life of the process.
+  // Takes the next session number: 0, 1, 2, ... for the life of the process. Locked: the
+  // one operation here that any thread may call (the others are main-thread only).
   std::int64_t Session();
 
   void Register(std::int64_t sessionId, Action callback);

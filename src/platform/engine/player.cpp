@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace platform::engine {
@@ -13,6 +15,14 @@ namespace {
 std::atomic<Player*> g_current{nullptr};
 
 }  // namespace
+
+void AssertMainThread(std::string_view what) {
+  const Player* player = g_current.load();
+  if (player == nullptr || player->IsMainThread()) return;
+  fmt::print(stderr, "{} called off the main thread\n", what);
+  std::fflush(stderr);
+  std::abort();
+}
 
 Player::Player() {
   Player* expected = nullptr;
@@ -44,6 +54,7 @@ Player& Player::Current() {
 Player* Player::CurrentOrNull() { return g_current.load(); }
 
 void Player::Tick(double seconds) {
+  SHELL_ASSERT_MAIN_THREAD("Player::Tick");
   if (!std::isfinite(seconds) || seconds < 0) {
     throw std::invalid_argument(fmt::format("Tick: bad frame time {}", seconds));
   }
@@ -126,6 +137,7 @@ void Player::Post(std::function<void()> task) {
 }
 
 GameObject& Player::CreateObject(std::string name) {
+  SHELL_ASSERT_MAIN_THREAD("Player::CreateObject");
   if (shuttingDown_) throw std::logic_error("CreateObject while the player shuts down");
   // The constructor is private to the player, hence no make_unique.
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
@@ -133,6 +145,7 @@ GameObject& Player::CreateObject(std::string name) {
 }
 
 GameObject* Player::Find(std::string_view name) {
+  SHELL_ASSERT_MAIN_THREAD("Player::Find");
   if (name.empty()) return nullptr;
   const auto slash = name.find('/');
   if (slash == std::string_view::npos) {
@@ -155,9 +168,13 @@ GameObject* Player::Find(std::string_view name) {
   return nullptr;
 }
 
-void Player::DontDestroyOnLoad(GameObject& obj) { obj.Root()->kept_ = true; }
+void Player::DontDestroyOnLoad(GameObject& obj) {
+  SHELL_ASSERT_MAIN_THREAD("Player::DontDestroyOnLoad");
+  obj.Root()->kept_ = true;
+}
 
 void Player::LoadScene() {
+  SHELL_ASSERT_MAIN_THREAD("Player::LoadScene");
   std::vector<GameObject*> roots;
   for (const auto& obj : objects_) {
     if (!obj->parent_ && !obj->KeptAcrossLoads()) roots.push_back(obj.get());
@@ -168,12 +185,16 @@ void Player::LoadScene() {
 }
 
 void Player::Destroy(GameObject& obj) {
+  SHELL_ASSERT_MAIN_THREAD("Player::Destroy");
   if (&obj.player_ != this) throw std::invalid_argument("Destroy: object of another player");
   if (obj.destroyed_) return;
   pendingDestroy_.push_back(&obj);
 }
 
-std::vector<GameObject*> Player::Objects() const { return Snapshot(); }
+std::vector<GameObject*> Player::Objects() const {
+  SHELL_ASSERT_MAIN_THREAD("Player::Objects");
+  return Snapshot();
+}
 
 void Player::SendMessage(std::string objectName, std::string method, std::string text) {
   std::lock_guard lock(queueMutex_);
@@ -182,6 +203,7 @@ void Player::SendMessage(std::string objectName, std::string method, std::string
 
 void Player::SendMessageNow(std::string_view objectName, std::string_view method,
                             const std::string& text) {
+  SHELL_ASSERT_MAIN_THREAD("Player::SendMessageNow");
   GameObject* obj = Find(objectName);
   if (!obj) {
     log_.Warning(fmt::format("SendMessage: object {} not found", objectName));

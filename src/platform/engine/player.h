@@ -7,18 +7,21 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log_hub.h"
+#include "platform/engine/main_thread.h"
 #include "platform/engine/routine.h"
 
 namespace platform::engine {
 
 // The headless engine player: scene, clock, main-thread queue and log hub. One per process at a
-// time. Everything except Post, SendMessage and Log() is main-thread only.
+// time. Its main thread is the thread that made it; everything except Post, SendMessage and
+// Log() is main-thread only, which debug and test builds check (main_thread.h).
 //
 // A frame is Tick(seconds): advance the clock, then
 //   1. run posted tasks,          2. deliver queued engine messages,
@@ -43,6 +46,9 @@ class Player {
   static Player* CurrentOrNull();
 
   LogHub& Log() { return log_; }
+
+  // True on the thread that made the player.
+  bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
   double Time() const { return time_; }
   double DeltaTime() const { return deltaTime_; }
@@ -101,6 +107,7 @@ class Player {
   std::vector<GameObject*> Snapshot() const;
 
   LogHub log_;  // first: outlives the objects, whose OnDestroy may log
+  const std::thread::id mainThread_ = std::this_thread::get_id();
   double time_ = 0;
   double deltaTime_ = 0;
   std::int64_t frame_ = 0;
