@@ -9,6 +9,7 @@
 #include "bridge/global_params.h"
 #include "bridge/hashtable_pool.h"
 #include "bridge/json_codec.h"
+#include "bridge/native_answer.h"
 #include "bridge/sdk_log.h"
 #include "platform/engine/main_thread.h"
 
@@ -80,20 +81,15 @@ platform::json::Map NativeAgentManager::CallNative(std::string_view methodClass,
 
 platform::json::Map NativeAgentManager::CallNative(std::string_view json) {
   SDKLog::PrintCallNativeParam(json);
-  std::optional<std::string> answerText = TarnNativeMethod(std::string(json));
-  if (!answerText) throw BridgeError("the native bridge gave no answer");
-  platform::json::Value answer = DecodeJson(*answerText);
-  platform::json::Map* map = answer.IfMap();
-  if (map == nullptr) throw BridgeError("the native bridge's answer is not a JSON object");
-
-  const std::int32_t code = conv::ToInt32(map->Find(GlobalParams::Code));
-  if (code != 1 && SDKLog::IsLogEnabled()) {
+  NativeAnswer answer =
+      ReadNativeAnswer(RaiseJavaAsBridgeError([&] { return TarnNativeMethod(std::string(json)); }));
+  if (answer.code != 1 && SDKLog::IsLogEnabled()) {
     SDKLog::LogError(
         SDKLog::Format("Tarn call Native Bridge Method error. 错误参数: {0}. Code: {1}",
-                       SDKLog::FormatJsonIfNeeded(json), code));
+                       SDKLog::FormatJsonIfNeeded(json), answer.code));
   }
-  SDKLog::PrintNativeResponseParam(answer);
-  return std::move(*map);
+  SDKLog::PrintNativeResponseParam(answer.value);
+  return std::move(answer.Map());
 }
 
 std::optional<std::string> NativeAgentManager::TarnNativeMethod(const std::string& json) {

@@ -6,6 +6,7 @@
 #include "bridge/conversions.h"
 #include "bridge/global_params.h"
 #include "bridge/json_codec.h"
+#include "bridge/native_answer.h"
 #include "bridge/sdk_log.h"
 #include "bridge/secret_mask.h"
 #include "platform/engine/main_thread.h"
@@ -46,7 +47,7 @@ platform::java::JavaObject& TarnAgent::MainActivity() { return *_mMainActivity.G
 
 TarnAgent::TarnAgent() {
   // The type's first use makes its Java object.
-  MainActivity();
+  RaiseJavaAsBridgeError([] { MainActivity(); });
   SDKLog::Log("TarnAgent constructed");
   _mCallbackManager.Create("SDK2TarnManager", [this] { DropInstance(this); }).Init();
 }
@@ -98,18 +99,14 @@ void TarnAgent::UnregisterAllNativeCallbacks() {
 
 platform::json::Map TarnAgent::CallNative(std::string_view json) {
   if (SDKLog::IsLogEnabled()) SDKLog::Log("call native, args = " + LoggedRequest(json));
-  std::optional<std::string> answerText = Tarn2SDK(std::string(json));
-  if (!answerText) throw BridgeError("the native bridge gave no answer");
-  platform::json::Value answer = DecodeJson(*answerText);
-  platform::json::Map* map = answer.IfMap();
-  if (map == nullptr) throw BridgeError("the native bridge's answer is not a JSON object");
-  const std::int32_t code = conv::ToInt32(map->Find(GlobalParams::Code));
-  if (code != 1) {
+  NativeAnswer answer =
+      ReadNativeAnswer(RaiseJavaAsBridgeError([&] { return Tarn2SDK(std::string(json)); }));
+  if (answer.code != 1) {
     SDKLog::LogErrorFormat(
         "错误参数 {0},\n tarn call Native Bridge Method error , error code is {1}",
-        LoggedRequest(json), code);
+        LoggedRequest(json), answer.code);
   }
-  return std::move(*map);
+  return std::move(answer.Map());
 }
 
 std::optional<std::string> TarnAgent::Tarn2SDK(const std::string& json) {

@@ -7,6 +7,7 @@
 #include "bridge/json_codec.h"
 #include "bridge/native_agent_manager.h"
 #include "bridge/sdk_log.h"
+#include "platform/java/java_object.h"
 #include "support/bridge_test.h"
 
 namespace {
@@ -77,6 +78,22 @@ TEST_F(KeyedCallTest, UnusableAnswersRaiseToTheCaller) {
         << answer;
   }
   EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(KeyedCallTest, JavaExceptionsReachTheCallerAsBridgeErrors) {
+  const testing_support::JavaFailureRow rows[] = {
+      testing_support::ClassNotRegistered(),
+      {"method throws",
+       [this] {
+         host->OnKeyed("VelmoSDK", "trn_getAppInfo",
+                       [](const host::Envelope&) -> std::optional<std::string> {
+                         throw platform::java::JavaException(
+                             "java.lang.IllegalStateException: SDK not ready");
+                       });
+       },
+       "java.lang.IllegalStateException: SDK not ready"},
+  };
+  ExpectJavaFailures(rows, [] { NativeAgentManager::CallNative("VelmoSDK", "trn_getAppInfo"); });
 }
 
 TEST_F(KeyedCallTest, TrafficLinesFollowTheLogSwitch) {

@@ -7,6 +7,7 @@
 #include "bridge/native_agent_manager.h"
 #include "bridge/sdk_log.h"
 #include "bridge/tarn_agent.h"
+#include "platform/java/java_object.h"
 #include "support/bridge_test.h"
 
 namespace {
@@ -188,6 +189,21 @@ TEST_F(SessionPathTest, FailuresKeepTheAction) {
   host->PostSessionRaw(R"({"session":2,"registerType":1,"args":[1]})", Delivery::kNow);
   EXPECT_EQ(Errors().size(), 2u);
   EXPECT_TRUE(got.empty());
+}
+
+TEST_F(SessionPathTest, JavaExceptionsReachTheCallerAsBridgeErrors) {
+  const testing_support::JavaFailureRow rows[] = {
+      testing_support::ClassNotRegistered(),
+      {"method throws",
+       [this] {
+         host->OnSession(
+             "VelmoAd", "trn_show", [](const host::Envelope&) -> std::optional<std::string> {
+               throw platform::java::JavaException("java.lang.NullPointerException: no activity");
+             });
+       },
+       "java.lang.NullPointerException: no activity"},
+  };
+  ExpectJavaFailures(rows, [this] { Request(); });
 }
 
 TEST_F(SessionPathTest, SessionNumbersStayUniqueAcrossThreads) {

@@ -1,5 +1,7 @@
 #include "support/bridge_test.h"
 
+#include "bridge/bridge_error.h"
+#include "platform/java/java_object.h"
 #include "platform/json/strict_json.h"
 #include "platform/process/process_state.h"
 
@@ -47,6 +49,30 @@ std::optional<platform::json::Value> BridgeTest::OnlyParams(std::string_view mod
   const platform::json::Value* params = calls[0].Params();
   if (params == nullptr) return std::nullopt;
   return *params;
+}
+
+JavaFailureRow ClassNotRegistered() {
+  return {"class not registered",
+          [] { platform::java::ClassRegistry::Instance().Unregister(host::kBridgeClass); },
+          "ClassNotFoundException: " + std::string(host::kBridgeClass)};
+}
+
+void BridgeTest::ExpectJavaFailures(std::span<const JavaFailureRow> rows,
+                                    const std::function<void()>& call) {
+  for (const JavaFailureRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform::ProcessState::ResetAllForTests();
+    host = host::SdkHost::Install();
+    row.breakHost();
+    try {
+      call();
+      ADD_FAILURE() << "no error reached the caller";
+    } catch (const bridge::ConversionError& e) {
+      ADD_FAILURE() << "a conversion error: " << e.what();
+    } catch (const bridge::BridgeError& e) {
+      EXPECT_EQ(std::string(e.what()), "Java exception: " + row.javaText);
+    }
+  }
 }
 
 std::vector<std::string> BridgeTest::Infos() const {
