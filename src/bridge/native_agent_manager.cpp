@@ -37,22 +37,19 @@ platform::json::Map NativeAgentManager::CallNativeMethodNameParams(
   envelope.Set(std::string(GlobalParams::MethodClass), platform::json::Value(methodClass));
   envelope.Set(std::string(GlobalParams::MethodName), platform::json::Value(methodName));
   std::string text;
+  if (param != nullptr) text.reserve(64);
+  EncodeJson(envelope, text);
   if (param != nullptr) {
     // The caller's map is written in place, not copied into the envelope: the pooled map
     // only holds the two names, and the parameters follow as the third member.
-    text.reserve(64);
-    EncodeJson(platform::json::Value(std::move(envelope)), text);
-    envelope = platform::json::Map();
     text.pop_back();  // the closing brace
     text += ",\"";
     text += GlobalParams::MethodParams;
     text += "\":";
     EncodeJson(*param, text);
     text += '}';
-  } else {
-    EncodeJson(platform::json::Value(std::move(envelope)), text);
-    envelope = platform::json::Map();
   }
+  // The same map goes back, its storage kept for the next request.
   pool.Release(std::move(envelope));
   return CallNative(std::string_view(text));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "bridge/bridge_error.h"
@@ -167,12 +168,24 @@ TEST_F(KeyedCallTest, PooledMapsComeBackEmpty) {
   Map m = pool.Get();
   m.Set("x", 1);
   pool.Release(std::move(m));
-  EXPECT_TRUE(pool.Get().empty());
+  m = pool.Get();
+  EXPECT_TRUE(m.empty());
 
-  NativeAgentManager::CallNative("M", "trn_y");
-  EXPECT_EQ(pool.PooledCount(), 1u);  // the request map went back
-  Map reused = pool.Get();
-  EXPECT_TRUE(reused.empty());
+  // A request takes the pooled map and gives the same one back, its storage kept.
+  Map pooled = pool.Get();
+  pooled.Set("method_class", "M");
+  pooled.Set("method_name", "trn_x");
+  const auto* storage = std::to_address(pooled.begin());
+  pool.Release(std::move(pooled));
+  const Map* const requests[] = {nullptr, &m};
+  for (const Map* params : requests) {
+    NativeAgentManager::CallNative("M", "trn_y", params);
+    EXPECT_EQ(pool.PooledCount(), 1u);
+    Map reused = pool.Get();
+    EXPECT_TRUE(reused.empty());
+    EXPECT_EQ(std::to_address(reused.begin()), storage);
+    pool.Release(std::move(reused));
+  }
 }
 
 TEST_F(KeyedCallTest, PoolStaysConsistentAcrossThreads) {
