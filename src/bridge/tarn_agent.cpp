@@ -33,14 +33,6 @@ std::optional<std::int32_t> ParseRegisterType(std::string_view text) {
   return conv::ParseIntegerText<std::int32_t>(text);
 }
 
-// The request as the log shows it: unchanged, unless a secret member needs masking.
-std::string LoggedRequest(std::string_view json) {
-  if (!MayHoldSecret(json)) return std::string(json);
-  platform::json::Value request = DecodeJson(json);
-  if (!MaskSecrets(request)) return std::string(json);
-  return EncodeJson(request);
-}
-
 }  // namespace
 
 platform::java::JavaObject& TarnAgent::MainActivity() { return *_mMainActivity.Get().object; }
@@ -98,13 +90,13 @@ void TarnAgent::UnregisterAllNativeCallbacks() {
 }
 
 platform::json::Map TarnAgent::CallNative(std::string_view json) {
-  if (SDKLog::IsLogEnabled()) SDKLog::Log("call native, args = " + LoggedRequest(json));
+  if (SDKLog::IsLogEnabled()) SDKLog::Log("call native, args = " + MaskSecretsInText(json));
   NativeAnswer answer =
       ReadNativeAnswer(RaiseJavaAsBridgeError([&] { return Tarn2SDK(std::string(json)); }));
   if (answer.code != 1) {
     SDKLog::LogErrorFormat(
         "错误参数 {0},\n tarn call Native Bridge Method error , error code is {1}",
-        LoggedRequest(json), answer.code);
+        MaskSecretsInText(json), answer.code);
   }
   return std::move(answer.Map());
 }
