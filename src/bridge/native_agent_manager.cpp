@@ -83,7 +83,7 @@ platform::json::Map NativeAgentManager::CallNative(std::string_view json) {
   if (answer.code != 1 && SDKLog::IsLogEnabled()) {
     SDKLog::LogError(
         SDKLog::Format("Tarn call Native Bridge Method error. 错误参数: {0}. Code: {1}",
-                       SDKLog::FormatJsonIfNeeded(json), answer.code));
+                       SDKLog::LoggedText(json), answer.code));
   }
   SDKLog::PrintNativeResponseParam(answer.value);
   return std::move(answer.Map());

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bridge/json_codec.h"
 #include "bridge/secret_mask.h"
 #include "platform/engine/player.h"
 #include "platform/json/strict_json.h"
@@ -61,14 +62,33 @@ std::string SDKLog::FormatJsonIfNeeded(const platform::json::Value& value) {
   }
 }
 
+std::string SDKLog::LoggedText(std::string_view text) {
+  std::string shown = FormatJsonIfNeeded(text);
+  // Only a text that is not strict JSON gives nothing (a lone-surrogate escape, a text the
+  // bridge reads leniently, no JSON at all): it is shown as it came.
+  if (shown.empty()) shown = MaskSecretsInText(text);
+  return shown;
+}
+
+std::string SDKLog::LoggedText(const platform::json::Value& value) {
+  if (const std::string* text = value.IfText()) return LoggedText(std::string_view(*text));
+  std::string shown = FormatJsonIfNeeded(value);
+  if (shown.empty()) {
+    platform::json::Value masked = value;
+    MaskSecrets(masked);
+    shown = EncodeJson(masked);
+  }
+  return shown;
+}
+
 void SDKLog::Traffic(std::string_view prefix, std::string_view text) {
   if (!IsLogEnabled()) return;
-  WriteInfo(std::string(prefix) + FormatJsonIfNeeded(text));
+  WriteInfo(std::string(prefix) + LoggedText(text));
 }
 
 void SDKLog::Traffic(std::string_view prefix, const platform::json::Value& value) {
   if (!IsLogEnabled()) return;
-  WriteInfo(std::string(prefix) + FormatJsonIfNeeded(value));
+  WriteInfo(std::string(prefix) + LoggedText(value));
 }
 
 void SDKLog::PrintCallNativeParam(std::string_view text) { Traffic("call native: ", text); }

@@ -4,7 +4,8 @@
 // While the switch is on (it is when the program starts), Log and LogFormat write engine info
 // lines and LogError an engine error line; LogErrorFormat always writes. The traffic lines
 // ("call native: ", "native response: ", "native callback: ") show the bridge text as
-// indented JSON, with secret members masked, and are formatted only while the switch is on.
+// indented JSON (a text that is not strict JSON as it came), with secret members masked, and
+// are formatted only while the switch is on.
 //
 //   SDKLog::LogFormat("unread {0}", count);
 //   SDKLog::PrintCallNativeParam(envelopeText);
@@ -76,6 +77,12 @@ class SDKLog {
     return FormatJsonIfNeeded(std::string_view(text));
   }
   static std::string FormatJsonIfNeeded(const platform::json::Value& value);
+
+  // What a log line shows of a bridge text: FormatJsonIfNeeded's indented JSON, or, for a
+  // text that is not strict JSON, the text as it came; secret members masked either way.
+  // Never empty for a text that is not.
+  static std::string LoggedText(std::string_view text);
+  static std::string LoggedText(const platform::json::Value& value);
 
   template <typename... Args>
   static std::string Format(std::string_view format, const Args&... values) {

@@ -144,8 +144,9 @@ TEST_F(KeyedCallTest, FormatJsonIfNeededIndentsOrGivesEmpty) {
   log->Clear();
   EXPECT_EQ(SDKLog::FormatJsonIfNeeded(std::string_view("not json")), "");
   EXPECT_EQ(log->Lines().size(), 1u);  // the parse error, through Log
+  // The traffic line shows such a text as it came rather than its prefix alone.
   SDKLog::PrintCallNativeParam(std::string_view("not json"));
-  EXPECT_EQ(log->Lines().back().text, "call native: ");
+  EXPECT_EQ(log->Lines().back().text, "call native: not json");
 }
 
 TEST_F(KeyedCallTest, BridgeObjectIsMadeAtTheFirstCallAndKept) {

@@ -1,4 +1,5 @@
-// What the log shows of bridge texts: secret members masked wherever the text comes from.
+// What the log shows of bridge texts: secret members masked wherever the text comes from,
+// and a traffic line that never shows its prefix alone.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,37 @@ TEST(MaskSecretsInTextTest, MasksSecretValuesAndKeepsTheRestAsItCame) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(MaskSecretsInText(c.text), c.masked) << c.text;
+}
+
+TEST_F(LoggedTextTest, TextsTheStrictReaderRefusesAreLoggedAsTheyCameMasked) {
+  // A request holding a lone surrogate: the bridge writes it as "\ud800", which no strict
+  // reader takes.
+  Map params{{"s", std::string("\xED\xA0\x80")}, {"password", "hunter2"}};
+  bridge::NativeAgentManager::CallNative("VelmoAccount", "trn_checkSafePassword", params);
+  // Callbacks the bridge reads leniently: a missing comma, a comma too many.
+  bridge::NativeAgentManager::RegisterCallback(101, [] {});
+  host->PostKeyedRaw(R"({"method_name":101 "method_params":{"authId":"A-77"}})", Delivery::kNow);
+  bridge::TarnAgent::Instance().Tarn2SDK("VelmoAd", "trn_show", nullptr, nullptr,
+                                         bridge::RegisterType::Listener);
+  host->PostSessionRaw(R"({"session":0,,"registerType":1,"args":{"password":"pw9"}})",
+                       Delivery::kNow);
+
+  EXPECT_TRUE(LinesHolding({"hunter2", "A-77", "pw9"}).empty());
+  const std::vector<std::string> expected = {
+      "call native: " + MaskSecretsInText(host->Calls().at(0).text),
+      R"(native callback: {"method_name":101 "method_params":{"authId":"******"}})",
+      R"(native callback: {"session":0,,"registerType":1,"args":{"password":"******"}})",
+  };
+  for (const std::string& line : expected) {
+    EXPECT_TRUE(log->Contains(line)) << line;
+  }
+  for (const auto& line : log->Lines()) {
+    for (const char* prefix : {"call native: ", "native response: ", "native callback: "}) {
+      EXPECT_NE(line.text, prefix);
+    }
+  }
+  EXPECT_NE(expected[0].find(R"(\ud800)"), std::string::npos);
+  EXPECT_NE(expected[0].find(R"("password":"******")"), std::string::npos);
 }
 
 TEST_F(LoggedTextTest, MalformedCallbacksAreReportedMasked) {
