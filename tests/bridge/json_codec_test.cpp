@@ -252,6 +252,31 @@ TEST(JsonDecodeTest, Numbers) {
   });
 }
 
+TEST(JsonDecodeTest, ANumberTooCloseToZeroKeepsItsSign) {
+  struct Case {
+    const char* text;
+    bool negative;
+  };
+  const Case cases[] = {
+      {"-1e-400", true},
+      {"1e-400", false},
+      {"-2e-324", true},
+      {"-0.000001e-320", true},
+      {"-00.5E-330", true},
+      {"-1e-99999999999999999999", true},
+      {"-1e400", false},  // beyond the range: no value, 0
+      {"-12345678901234567890e-350", true},
+  };
+  for (const Case& c : cases) {
+    const Value v = bridge::DecodeJson(c.text);
+    ASSERT_TRUE(v.IsDouble()) << c.text;
+    EXPECT_EQ(v.AsDouble(), 0.0) << c.text;
+    EXPECT_EQ(std::signbit(v.AsDouble()), c.negative) << c.text;
+  }
+  // Inside a container too, and written back with its sign.
+  EXPECT_EQ(bridge::EncodeJson(bridge::DecodeJson(R"({"v":-1e-400})")), R"({"v":-0})");
+}
+
 TEST(JsonDecodeTest, ListsSkipCommasAndFailAsAWhole) {
   ExpectDecodes({
       {"empty place", "[1,,2]", Value(List{Value(1), Value(2)})},
