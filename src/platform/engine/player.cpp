@@ -69,6 +69,24 @@ void Player::Tick(double seconds) {
   deltaTime_ = seconds;
   ++frame_;
 
+  RunQueued();
+  RunStarts();
+  RunUpdates(seconds);
+  RunRoutines();
+  RunGUI();
+  RunEndPhase();
+}
+
+namespace {
+
+// A callback may deactivate or destroy its own object: re-checked before every component.
+bool Live(const GameObject* obj, const Component* component) {
+  return !obj->Destroyed() && obj->IsActive() && !component->Destroyed() && component->enabled();
+}
+
+}  // namespace
+
+void Player::RunQueued() {
   std::vector<std::function<void()>> tasks;
   std::vector<Message> messages;
   {
@@ -80,29 +98,30 @@ void Player::Tick(double seconds) {
   for (const auto& message : messages) {
     SendMessageNow(message.objectName, message.method, message.text);
   }
+}
 
-  // A callback may deactivate or destroy its own object: re-check before every component.
-  auto live = [](const GameObject* obj, const Component* component) {
-    return !obj->destroyed_ && obj->IsActive() && !component->destroyed_ && component->enabled_;
-  };
-
+void Player::RunStarts() {
   for (GameObject* obj : Snapshot()) {
     for (Component* component : obj->Components()) {
-      if (!live(obj, component) || component->started_ || component->addedFrame_ >= frame_) {
+      if (!Live(obj, component) || component->started_ || component->addedFrame_ >= frame_) {
         continue;
       }
       component->started_ = true;
       RunGuarded([&] { component->Start(); });
     }
   }
+}
 
+void Player::RunUpdates(double seconds) {
   for (GameObject* obj : Snapshot()) {
     for (Component* component : obj->Components()) {
-      if (!live(obj, component) || !component->started_) continue;
+      if (!Live(obj, component) || !component->started_) continue;
       RunGuarded([&] { component->Update(seconds); });
     }
   }
+}
 
+void Player::RunRoutines() {
   // Routines run whether or not their object is active or their component enabled: only
   // destruction stops them (a routine waiting for a web request must not stall on a hidden screen).
   for (GameObject* obj : Snapshot()) {
@@ -111,14 +130,18 @@ void Player::Tick(double seconds) {
       if (!component->destroyed_) component->ResumeDueRoutines();
     }
   }
+}
 
+void Player::RunGUI() {
   for (GameObject* obj : Snapshot()) {
     for (Component* component : obj->Components()) {
-      if (!live(obj, component) || !component->started_) continue;
+      if (!Live(obj, component) || !component->started_) continue;
       RunGuarded([&] { component->OnGUI(); });
     }
   }
+}
 
+void Player::RunEndPhase() {
   // OnDestroy may ask for more destructions; they happen in this same end phase.
   while (!pendingDestroy_.empty()) {
     std::vector<GameObject*> batch;

@@ -101,6 +101,14 @@ class Player {
     std::string text;
   };
 
+  // The phases of a frame, in the order Tick runs them.
+  void RunQueued();  // posted tasks, then queued engine messages
+  void RunStarts();
+  void RunUpdates(double seconds);
+  void RunRoutines();
+  void RunGUI();
+  void RunEndPhase();  // the destructions asked for, then the memory of the destroyed objects
+
   void DestroyNow(GameObject& obj);
   void DestroyTree(GameObject& obj);
   void FlushDestroyed();
