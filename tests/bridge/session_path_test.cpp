@@ -32,6 +32,15 @@ class SessionPathTest : public BridgeTest {
         [this](const Map* args) { got.push_back(args ? Value(*args) : Value()); }, type);
   }
 
+  // The scene object "SDK2TarnManager" is there and is the agent's receiver.
+  void SDK2TarnManagerIsTheAgents() {
+    const auto* object = player->Find("SDK2TarnManager");
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(Agent().GetCallbackManager(), nullptr);
+    EXPECT_EQ(&Agent().GetCallbackManager()->gameObject(), object);
+    EXPECT_TRUE(object->KeptAcrossLoads());
+  }
+
   std::vector<Value> got;
 };
 
@@ -231,6 +240,19 @@ TEST_F(SessionPathTest, UnregisterForgetsActions) {
   host->PostSession(1, 1, std::nullopt, Delivery::kNow);
   EXPECT_TRUE(got.empty());
   EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(SessionPathTest, TheReceiverAndItsActionsSurviveASceneLoad) {
+  Request(RegisterType::Listener);  // session 0
+  SDK2TarnManagerIsTheAgents();
+  player->CreateObject("Scenery");
+  player->LoadScene();
+  EXPECT_EQ(player->Find("Scenery"), nullptr);
+  SDK2TarnManagerIsTheAgents();
+  host->PostSession(0, 1, Map{{"n", 1}}, Delivery::kNextFrame);
+  Frames(1);
+  EXPECT_EQ(got, (std::vector<Value>{Value(MapOf(R"({"n":1})"))}));
+  EXPECT_TRUE(Agent().IsRegistered(0));
 }
 
 }  // namespace
