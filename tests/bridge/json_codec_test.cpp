@@ -32,7 +32,8 @@ std::string Show(const std::optional<Value>& v) {
   if (!v) return "<failure>";
   if (v->IsText()) {
     std::string bytes = "text bytes ";
-    for (unsigned char c : v->AsText()) {
+    for (const char byte : v->AsText()) {
+      const auto c = static_cast<unsigned char>(byte);
       static constexpr char kHex[] = "0123456789ABCDEF";
       bytes += (c >= 0x20 && c < 0x7F) ? std::string(1, static_cast<char>(c))
                                        : std::string{'\\', 'x', kHex[c >> 4], kHex[c & 15]};

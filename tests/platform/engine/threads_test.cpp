@@ -19,7 +19,7 @@ TEST_F(EngineTest, PostAndSendMessageFromOtherThreadsWhileTicking) {
     bool inOrder = true;
     void Awake() override {
       OnMessage("Count", [this](const std::string& text) {
-        const int t = text[0] - '0';
+        const std::size_t t = std::stoul(text.substr(0, 1));
         inOrder = inOrder && std::stoi(text.substr(2)) == perThread[t];
         ++perThread[t];
       });
