@@ -21,7 +21,7 @@ namespace {
 using platform::json::Map;
 using platform::json::Value;
 
-constexpr const char* kAnswer = R"({"code":1,"result":"China Mobile"})";
+constexpr const char* kAnswer = R"({"code":1,"result":"Larch Mobile"})";
 
 class FixedAnswer : public platform::java::JavaObject {
  public:
