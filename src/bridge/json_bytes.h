@@ -1,7 +1,7 @@
 #pragma once
 // The byte-level pieces shared by the bridge's JSON encoder and decoder: reading UTF-8,
 // classes of ASCII bytes, and word-at-a-time tests of eight (or four) bytes at once.
-// Internal to the codec (json_encoder.cpp, json_decoder.cpp, json_number_text.cpp).
+// Internal to the codec: included by json_encoder.cpp and json_decoder.cpp only.
 
 #include <array>
 #include <bit>
@@ -12,6 +12,11 @@
 #include "bridge/json_codec.h"
 
 namespace bridge::json_bytes {
+
+// Internal linkage on purpose: each file of the codec gets its own copy, which the compiler
+// inlines as freely as when the codec was one file (shared inline functions are inlined less
+// eagerly, which cost the decoder a few per cent).
+namespace {
 
 using Byte = unsigned char;
 
@@ -28,7 +33,7 @@ struct Utf8Step {
 // U+D800..U+DFFF are read as those code units (the form the codec keeps lone surrogates in).
 // An ill-formed sequence takes its maximal subpart, as a UTF-8 decoder that substitutes
 // U+FFFD does, so one bad lead byte never swallows the character after it.
-inline Utf8Step ReadUtf8(const Byte* p, const Byte* end, bool allowSurrogates) {
+[[maybe_unused]] Utf8Step ReadUtf8(const Byte* p, const Byte* end, bool allowSurrogates) {
   const unsigned c = p[0];
   if (c < 0x80) return {c, 1, true};
   unsigned need = 0;
@@ -64,7 +69,7 @@ inline Utf8Step ReadUtf8(const Byte* p, const Byte* end, bool allowSurrogates) {
 
 // Length of the Unicode white-space character at p, or 0. The non-ASCII ones all start with
 // C2, E1, E2 or E3, so anything else is rejected on its first byte.
-inline std::size_t UnicodeSpaceLength(const Byte* p, const Byte* end) {
+[[maybe_unused]] std::size_t UnicodeSpaceLength(const Byte* p, const Byte* end) {
   const Byte c = p[0];
   if (c < 0xC2 || c > 0xE3) return 0;
   const Utf8Step step = ReadUtf8(p, end, false);
@@ -97,7 +102,7 @@ constexpr std::array<Byte, 256> MakeClasses() {
   return t;
 }
 
-inline constexpr std::array<Byte, 256> kClasses = MakeClasses();
+constexpr std::array<Byte, 256> kClasses = MakeClasses();
 
 // The word tricks below take the lowest-addressed byte as the least significant one.
 static_assert(std::endian::native == std::endian::little);
@@ -106,9 +111,9 @@ static_assert(std::endian::native == std::endian::little);
 // n (n <= 0x80; bytes >= 0x80 are reported too, which the callers want as well), or equal
 // to b. Only "any" is exact: a flag above a true one may be spurious, the lowest never is.
 template <typename W>
-inline constexpr W kOnes = static_cast<W>(0x0101010101010101ULL);
+constexpr W kOnes = static_cast<W>(0x0101010101010101ULL);
 template <typename W>
-inline constexpr W kHighs = static_cast<W>(0x8080808080808080ULL);
+constexpr W kHighs = static_cast<W>(0x8080808080808080ULL);
 template <typename W>
 inline W AnyByteBelowOrHigh(W x, unsigned n) {
   return static_cast<W>(((x - kOnes<W> * n) | x) & kHighs<W>);
@@ -125,4 +130,5 @@ inline W Load(const Byte* p) {
   return x;
 }
 
+}  // namespace
 }  // namespace bridge::json_bytes

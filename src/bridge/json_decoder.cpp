@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "bridge/json_bytes.h"
 #include "bridge/json_codec.h"
-#include "bridge/json_number_text.h"
 #include "platform/json/utf8.h"
 
 namespace bridge {
@@ -28,7 +30,6 @@ using json_bytes::Load;
 using json_bytes::ReadUtf8;
 using json_bytes::UnicodeSpaceLength;
 using json_bytes::Utf8Step;
-using json_number::ReadNumberToken;
 using platform::json::List;
 using platform::json::Map;
 using platform::json::Value;
@@ -73,6 +74,75 @@ const Byte* SkipStringPlain(const Byte* p, const Byte* end) {
   }
   while (p < end && (kClasses[*p] & kClassStrPlain) != 0) ++p;
   return p;
+}
+
+// For a decimal number text that std::from_chars found out of range: true when it is out
+// of range because it is too close to 0 (its leading digit stands below the units), false
+// when it is too large.
+bool BelowDoubleRange(const char* p, const char* end) {
+  if (p < end && *p == '-') ++p;
+  long integerDigits = 0;  // from the first non-zero one
+  long leadingZeros = 0;   // of the fraction, before its first non-zero digit
+  bool nonZero = false;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    if (nonZero || *p != '0') {
+      nonZero = true;
+      ++integerDigits;
+    }
+  }
+  if (p < end && *p == '.') {
+    for (++p; p < end && *p >= '0' && *p <= '9'; ++p) {
+      if (!nonZero && *p == '0') {
+        ++leadingZeros;
+      } else {
+        nonZero = true;
+      }
+    }
+  }
+  long exponent = 0;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+      if (exponent < 1'000'000) exponent = exponent * 10 + (*p - '0');
+    }
+    if (negative) exponent = -exponent;
+  }
+  const long leading = integerDigits > 0 ? integerDigits - 1 : -(leadingZeros + 1);
+  return nonZero && leading + exponent < 0;
+}
+
+// The value of a whole number token (from '-' or a digit to the next break) that the
+// reader's fast paths did not take: a double when it holds '.', 'e' or 'E', otherwise a
+// 64-bit integer. A token that does not read whole as one, an integer outside the 64-bit
+// range and a double beyond the double range give 0 of their type; a double too close to 0
+// gives the zero of its sign.
+Value ReadNumberToken(const char* first, const char* last) {
+  bool floating = false;
+  for (const char* c = first; c < last; ++c) {
+    if (*c == '.' || *c == 'e' || *c == 'E') {
+      floating = true;
+      break;
+    }
+  }
+  if (floating) {
+    double d = 0;
+    const auto result = std::from_chars(first, last, d);
+    if (result.ptr != last || !std::isfinite(d)) {
+      d = 0;
+    } else if (result.ec == std::errc::result_out_of_range) {
+      // Too small for a double is a zero that keeps its sign; too large has no value.
+      d = BelowDoubleRange(first, last) && *first == '-' ? -0.0 : 0.0;
+    } else if (result.ec != std::errc()) {
+      d = 0;
+    }
+    return Value(d);
+  }
+  std::int64_t i = 0;
+  const auto result = std::from_chars(first, last, i);
+  if (result.ec != std::errc() || result.ptr != last) i = 0;
+  return Value(i);
 }
 
 // One pass over the text, by recursive descent. Each Parse function starts on the first

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <system_error>
 #include <type_traits>
 
 #include "bridge/json_codec.h"
@@ -122,74 +121,10 @@ char* WriteFloating(char* w, F value) {
   return std::to_chars(w, w + 4, magnitude).ptr;
 }
 
-// For a decimal number text that std::from_chars found out of range: true when it is out
-// of range because it is too close to 0 (its leading digit stands below the units), false
-// when it is too large.
-bool BelowDoubleRange(const char* p, const char* end) {
-  if (p < end && *p == '-') ++p;
-  long integerDigits = 0;  // from the first non-zero one
-  long leadingZeros = 0;   // of the fraction, before its first non-zero digit
-  bool nonZero = false;
-  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
-    if (nonZero || *p != '0') {
-      nonZero = true;
-      ++integerDigits;
-    }
-  }
-  if (p < end && *p == '.') {
-    for (++p; p < end && *p >= '0' && *p <= '9'; ++p) {
-      if (!nonZero && *p == '0') {
-        ++leadingZeros;
-      } else {
-        nonZero = true;
-      }
-    }
-  }
-  long exponent = 0;
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    ++p;
-    const bool negative = p < end && *p == '-';
-    if (p < end && (*p == '-' || *p == '+')) ++p;
-    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
-      if (exponent < 1'000'000) exponent = exponent * 10 + (*p - '0');
-    }
-    if (negative) exponent = -exponent;
-  }
-  const long leading = integerDigits > 0 ? integerDigits - 1 : -(leadingZeros + 1);
-  return nonZero && leading + exponent < 0;
-}
-
 }  // namespace
 
 char* WriteNumberText(char* w, double value) { return WriteFloating(w, value); }
 char* WriteNumberText(char* w, float value) { return WriteFloating(w, value); }
-
-platform::json::Value ReadNumberToken(const char* first, const char* last) {
-  bool floating = false;
-  for (const char* c = first; c < last; ++c) {
-    if (*c == '.' || *c == 'e' || *c == 'E') {
-      floating = true;
-      break;
-    }
-  }
-  if (floating) {
-    double d = 0;
-    const auto result = std::from_chars(first, last, d);
-    if (result.ptr != last || !std::isfinite(d)) {
-      d = 0;
-    } else if (result.ec == std::errc::result_out_of_range) {
-      // Too small for a double is a zero that keeps its sign; too large has no value.
-      d = BelowDoubleRange(first, last) && *first == '-' ? -0.0 : 0.0;
-    } else if (result.ec != std::errc()) {
-      d = 0;
-    }
-    return platform::json::Value(d);
-  }
-  std::int64_t i = 0;
-  const auto result = std::from_chars(first, last, i);
-  if (result.ec != std::errc() || result.ptr != last) i = 0;
-  return platform::json::Value(i);
-}
 
 }  // namespace json_number
 
