@@ -105,12 +105,17 @@ constexpr const char* kTextNames[] = {"envelope", "answer", "callback", "large"}
 // ---------------------------------------------------------------------------------------
 // Codec benchmarks
 
+// Every benchmark counts the bytes of its source text.
+void CountBytes(benchmark::State& state, const std::string& text) {
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
 void DecodeBridge(benchmark::State& state, const std::string* text) {
   for (auto _ : state) {
     platform::json::Value v = bridge::DecodeJson(*text);
     benchmark::DoNotOptimize(v);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));
+  CountBytes(state, *text);
 }
 
 void EncodeBridge(benchmark::State& state, const std::string* text) {
@@ -119,7 +124,7 @@ void EncodeBridge(benchmark::State& state, const std::string* text) {
     std::string out = bridge::EncodeJson(v);
     benchmark::DoNotOptimize(out);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));
+  CountBytes(state, *text);
 }
 
 void DecodeNlohmann(benchmark::State& state, const std::string* text) {
@@ -127,7 +132,7 @@ void DecodeNlohmann(benchmark::State& state, const std::string* text) {
     nlohmann::json j = nlohmann::json::parse(*text);
     benchmark::DoNotOptimize(j);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));
+  CountBytes(state, *text);
 }
 
 void EncodeNlohmann(benchmark::State& state, const std::string* text) {
@@ -136,7 +141,7 @@ void EncodeNlohmann(benchmark::State& state, const std::string* text) {
     std::string out = j.dump();
     benchmark::DoNotOptimize(out);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));
+  CountBytes(state, *text);
 }
 
 void DecodeRapidJson(benchmark::State& state, const std::string* text) {
@@ -145,7 +150,7 @@ void DecodeRapidJson(benchmark::State& state, const std::string* text) {
     d.Parse(text->data(), text->size());
     benchmark::DoNotOptimize(d);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));
+  CountBytes(state, *text);
 }
 
 void EncodeRapidJson(benchmark::State& state, const std::string* text) {
@@ -157,7 +162,7 @@ void EncodeRapidJson(benchmark::State& state, const std::string* text) {
     d.Accept(writer);
     benchmark::DoNotOptimize(buffer.GetString());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));
+  CountBytes(state, *text);
 }
 
 // Encode benchmarks count the bytes of the source text for every library, so that their

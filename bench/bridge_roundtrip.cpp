@@ -12,16 +12,16 @@
 #include "bridge/json_codec.h"
 #include "bridge/native_agent_manager.h"
 #include "bridge/sdk_log.h"
-#include "bridge/uni_singleton.h"
 #include "platform/engine/player.h"
 #include "platform/java/java_object.h"
+#include "platform/process/process_state.h"
 
 namespace {
 
 using platform::json::Map;
 using platform::json::Value;
 
-constexpr const char* kAnswer = R"({"code":1,"result":"China Mobile"})";
+constexpr const char* kAnswer = R"({"code":1,"result":"Larch Mobile"})";
 
 class FixedAnswer : public platform::java::JavaObject {
  public:
@@ -37,7 +37,7 @@ class FixedAnswer : public platform::java::JavaObject {
 // A player and the fixed-answer bridge class for one benchmark run.
 struct Bench {
   Bench() {
-    bridge::StaticState::ResetAllForTests();
+    platform::ProcessState::ResetAllForTests();
     platform::java::ClassRegistry::Instance().Register(
         "com.velmo.sdk.tarn.bridge.VelmoSDKTarnBridge",
         [] { return std::make_shared<FixedAnswer>(); });
@@ -46,9 +46,8 @@ struct Bench {
     bridge::NativeAgentManager::Instance();
   }
   ~Bench() {
-    bridge::StaticState::ResetAllForTests();
+    platform::ProcessState::ResetAllForTests();
     player.reset();
-    platform::java::ClassRegistry::Instance().Clear();
   }
   std::unique_ptr<platform::engine::Player> player;
 };

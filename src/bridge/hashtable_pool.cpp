@@ -2,24 +2,9 @@
 
 #include <utility>
 
-#include "bridge/uni_singleton.h"
-
 namespace bridge {
 
-HashtablePool& HashtablePool::Instance() {
-  if (_mInstance == nullptr) {
-    static const bool registered = [] {
-      StaticState::OnReset([] {
-        delete _mInstance;
-        _mInstance = nullptr;
-      });
-      return true;
-    }();
-    (void)registered;
-    _mInstance = new HashtablePool();
-  }
-  return *_mInstance;
-}
+HashtablePool& HashtablePool::Instance() { return _mInstance.Get(); }
 
 platform::json::Map HashtablePool::Get() {
   std::lock_guard lock(mutex_);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/json/value.h"
+#include "platform/process/process_state.h"
 
 namespace bridge {
 
@@ -27,7 +28,7 @@ class HashtablePool {
  private:
   mutable std::mutex mutex_;
   std::vector<platform::json::Map> _pool;
-  static inline HashtablePool* _mInstance = nullptr;
+  static inline platform::ProcessWide<HashtablePool> _mInstance;
 };
 
 }  // namespace bridge

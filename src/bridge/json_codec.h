@@ -15,7 +15,8 @@
 // with it every container around it. A number token (from '-' or a digit to the next white
 // space or one of { } [ ] , : ") with '.', 'e' or 'E' is a double, any other a 64-bit
 // integer; a token that does not read whole as one (a sign alone, "1e", an integer outside
-// the 64-bit range, a double outside the double range) gives 0 of its type.
+// the 64-bit range, a double beyond the double range) gives 0 of its type. A double too
+// close to 0 for the double range ("-1e-400") reads as the zero of its sign.
 //
 //   std::string text = bridge::EncodeJson(value);       // or EncodeJson(value, text) to append
 //   platform::json::Value v = bridge::DecodeJson(text);  // null when nothing can be read

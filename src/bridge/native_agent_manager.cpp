@@ -9,20 +9,23 @@
 #include "bridge/global_params.h"
 #include "bridge/hashtable_pool.h"
 #include "bridge/json_codec.h"
+#include "bridge/native_answer.h"
 #include "bridge/sdk_log.h"
-#include "platform/engine/game_object.h"
-#include "platform/engine/player.h"
+#include "platform/engine/main_thread.h"
 
 namespace bridge {
 
 NativeAgentManager::NativeAgentManager() {
-  auto& player = platform::engine::Player::Current();
-  auto& object = player.CreateObject("NativeCallbackManager");
-  _mCallbackManager = &object.AddComponent<NativeCallbackManager>();
-  _mCallbackManager->mNativeCbBridge = [this](std::int32_t key, const platform::json::Map* info) {
+  NativeCallbackManager& manager =
+      _mCallbackManager.Create("NativeCallbackManager", [this] { DropInstance(this); });
+  manager.mNativeCbBridge = [this](std::int32_t key, const platform::json::Map* info) {
     OnNativeCallback(key, info);
   };
-  player.DontDestroyOnLoad(object);
+}
+
+NativeAgentManager::~NativeAgentManager() {
+  // The object lingers until the end of the frame: nothing may reach this agent through it.
+  if (NativeCallbackManager* manager = _mCallbackManager.Get()) manager->mNativeCbBridge = nullptr;
 }
 
 // --- calls ---------------------------------------------------------------------------------
@@ -34,22 +37,19 @@ platform::json::Map NativeAgentManager::CallNativeMethodNameParams(
   envelope.Set(std::string(GlobalParams::MethodClass), platform::json::Value(methodClass));
   envelope.Set(std::string(GlobalParams::MethodName), platform::json::Value(methodName));
   std::string text;
+  if (param != nullptr) text.reserve(64);
+  EncodeJson(envelope, text);
   if (param != nullptr) {
     // The caller's map is written in place, not copied into the envelope: the pooled map
     // only holds the two names, and the parameters follow as the third member.
-    text.reserve(64);
-    EncodeJson(platform::json::Value(std::move(envelope)), text);
-    envelope = platform::json::Map();
     text.pop_back();  // the closing brace
     text += ",\"";
     text += GlobalParams::MethodParams;
     text += "\":";
     EncodeJson(*param, text);
     text += '}';
-  } else {
-    EncodeJson(platform::json::Value(std::move(envelope)), text);
-    envelope = platform::json::Map();
   }
+  // The same map goes back, its storage kept for the next request.
   pool.Release(std::move(envelope));
   return CallNative(std::string_view(text));
 }
@@ -78,20 +78,15 @@ platform::json::Map NativeAgentManager::CallNative(std::string_view methodClass,
 
 platform::json::Map NativeAgentManager::CallNative(std::string_view json) {
   SDKLog::PrintCallNativeParam(json);
-  std::optional<std::string> answerText = TarnNativeMethod(std::string(json));
-  if (!answerText) throw BridgeError("the native bridge gave no answer");
-  platform::json::Value answer = DecodeJson(*answerText);
-  platform::json::Map* map = answer.IfMap();
-  if (map == nullptr) throw BridgeError("the native bridge's answer is not a JSON object");
-
-  const std::int32_t code = conv::ToInt32(map->Find(GlobalParams::Code));
-  if (code != 1 && SDKLog::IsLogEnabled()) {
+  NativeAnswer answer =
+      ReadNativeAnswer(RaiseJavaAsBridgeError([&] { return TarnNativeMethod(std::string(json)); }));
+  if (answer.code != 1 && SDKLog::IsLogEnabled()) {
     SDKLog::LogError(
         SDKLog::Format("Tarn call Native Bridge Method error. 错误参数: {0}. Code: {1}",
-                       SDKLog::FormatJsonIfNeeded(json), code));
+                       SDKLog::LoggedText(json), answer.code));
   }
-  SDKLog::PrintNativeResponseParam(answer);
-  return std::move(*map);
+  SDKLog::PrintNativeResponseParam(answer.value);
+  return std::move(answer.Map());
 }
 
 std::optional<std::string> NativeAgentManager::TarnNativeMethod(const std::string& json) {
@@ -101,6 +96,7 @@ std::optional<std::string> NativeAgentManager::TarnNativeMethod(const std::strin
 // --- registry --------------------------------------------------------------------------------
 
 void NativeAgentManager::AddNativeCallback(std::int32_t methodName, Record varCallMethod) {
+  SHELL_ASSERT_MAIN_THREAD("NativeAgentManager::AddNativeCallback");
   auto& list = _mCallBackDic[methodName];
   if (!list) list = std::make_shared<RecordList>();
   list->push_back(std::move(varCallMethod));
@@ -111,6 +107,7 @@ void NativeAgentManager::RegisterCallback(std::int32_t methodName, std::function
 }
 
 void NativeAgentManager::RemoveNativeCallback(std::int32_t methodName) {
+  SHELL_ASSERT_MAIN_THREAD("NativeAgentManager::RemoveNativeCallback");
   _mCallBackDic.erase(methodName);
 }
 
@@ -128,10 +125,14 @@ void NativeAgentManager::RemoveCallback(std::int32_t methodName) {
   Instance().RemoveNativeCallback(methodName);
 }
 
-void NativeAgentManager::RemoveAllNativeCallbacks() { _mCallBackDic.clear(); }
+void NativeAgentManager::RemoveAllNativeCallbacks() {
+  SHELL_ASSERT_MAIN_THREAD("NativeAgentManager::RemoveAllNativeCallbacks");
+  _mCallBackDic.clear();
+}
 
 void NativeAgentManager::OnNativeCallback(std::int32_t methodName,
                                           const platform::json::Map* info) {
+  SHELL_ASSERT_MAIN_THREAD("NativeAgentManager::OnNativeCallback");
   auto found = _mCallBackDic.find(methodName);
   if (found == _mCallBackDic.end()) return;
   // Hold on to the list: a removal of the key during the dispatch detaches it from the

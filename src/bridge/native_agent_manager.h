@@ -5,7 +5,8 @@
 // "TarnNativeMethod" and returns the decoded answer map, whose "code" is 1 on success. The
 // native side answers asynchronously with an engine message to "NativeCallbackManager";
 // the registry runs every record registered under the message's callback key, in
-// registration order, and drops the once-only ones.
+// registration order, and drops the once-only ones. The registry is main-thread only (checked
+// in debug and test builds, see platform/engine/main_thread.h).
 //
 //   Map params; params.Set("callback", 101);
 //   NativeAgentManager::CallNative("VelmoSDK", "trn_registerSdkInitCallback", params);
@@ -24,6 +25,7 @@
 
 #include "bridge/call_method_info.h"
 #include "bridge/native_callback_manager.h"
+#include "bridge/receiver_object.h"
 #include "bridge/uni_singleton.h"
 #include "platform/json/value.h"
 
@@ -34,7 +36,12 @@ class NativeAgentManager : public UniSingleton<NativeAgentManager> {
   using Record = std::shared_ptr<CallMethodInfo<>>;
   using RecordList = std::vector<Record>;
 
+  // Makes the scene object "NativeCallbackManager" in the current player (std::logic_error
+  // when there is none). The agent and that object go together: see ReceiverObject.
   NativeAgentManager();
+  ~NativeAgentManager();
+  NativeAgentManager(const NativeAgentManager&) = delete;
+  NativeAgentManager& operator=(const NativeAgentManager&) = delete;
 
   // --- calls ---------------------------------------------------------------------------
   // One keyed call; param == nullptr leaves "method_params" out. Raises BridgeError when
@@ -55,7 +62,8 @@ class NativeAgentManager : public UniSingleton<NativeAgentManager> {
   // The raw Java call.
   static std::optional<std::string> TarnNativeMethod(const std::string& json);
 
-  NativeCallbackManager* GetCallbackManager() const { return _mCallbackManager; }
+  // The receiver component; nullptr only while the agent is being dropped with its object.
+  NativeCallbackManager* GetCallbackManager() const { return _mCallbackManager.Get(); }
 
   // --- registry ------------------------------------------------------------------------
   void AddNativeCallback(std::int32_t methodName, Record varCallMethod);
@@ -84,7 +92,7 @@ class NativeAgentManager : public UniSingleton<NativeAgentManager> {
   bool HasCallbackList(std::int32_t methodName) const;
 
  private:
-  NativeCallbackManager* _mCallbackManager = nullptr;
+  ReceiverObject<NativeCallbackManager> _mCallbackManager;
   // Lists are shared so that a dispatch keeps walking a list that a removal detached.
   std::unordered_map<std::int32_t, std::shared_ptr<RecordList>> _mCallBackDic;
 };

@@ -7,6 +7,7 @@
 #include "bridge/global_params.h"
 #include "bridge/json_codec.h"
 #include "bridge/sdk_log.h"
+#include "bridge/secret_mask.h"
 
 namespace bridge {
 
@@ -22,7 +23,8 @@ void NativeCallbackManager::NativeCallback(const std::string& args) {
 
   platform::json::Value message = DecodeJson(args);
   const platform::json::Map* map = message.IfMap();
-  if (map == nullptr) throw BridgeError("native callback is not a JSON object: " + args);
+  if (map == nullptr)
+    throw BridgeError("native callback is not a JSON object: " + MaskSecretsInText(args));
 
   const std::int32_t key = conv::ToInt32(map->Find(GlobalParams::MethodName));
   const platform::json::Map* params = conv::AsMap(map->Find(GlobalParams::MethodParams));

@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine/component.h"
+#include "bridge/receiver_object.h"
 #include "platform/json/value.h"
 
 namespace bridge {
 
-class NativeCallbackManager : public platform::engine::Component {
+class NativeCallbackManager : public ReceiverComponent {
  public:
   using Bridge = std::function<void(std::int32_t, const platform::json::Map*)>;
 

@@ -3,6 +3,7 @@
 #include "bridge/bridge_error.h"
 #include "bridge/json_codec.h"
 #include "bridge/sdk_log.h"
+#include "bridge/secret_mask.h"
 #include "bridge/tarn_agent.h"
 
 namespace bridge {
@@ -18,7 +19,8 @@ void SDK2TarnManager::SDK2Tarn(const std::string& args) {
   if (args.empty()) return;
   platform::json::Value message = DecodeJson(args);
   const platform::json::Map* map = message.IfMap();
-  if (map == nullptr) throw BridgeError("session callback is not a JSON object: " + args);
+  if (map == nullptr)
+    throw BridgeError("session callback is not a JSON object: " + MaskSecretsInText(args));
   TarnAgent::Instance().Android2Tarn(*map);
 }
 

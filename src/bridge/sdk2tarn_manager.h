@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "platform/engine/component.h"
+#include "bridge/receiver_object.h"
 
 namespace bridge {
 
-class SDK2TarnManager : public platform::engine::Component {
+class SDK2TarnManager : public ReceiverComponent {
  public:
   SDK2TarnManager();
 

@@ -2,20 +2,14 @@
 
 #include <string>
 
+#include "bridge/json_codec.h"
 #include "bridge/secret_mask.h"
-#include "bridge/uni_singleton.h"
 #include "platform/engine/player.h"
 #include "platform/json/strict_json.h"
 
 namespace bridge {
 
 namespace {
-
-// The switch is back on after a test reset, as at program start.
-const bool kResetRegistered = [] {
-  StaticState::OnReset([] { SDKLog::SetLogEnabled(true); });
-  return true;
-}();
 
 platform::engine::LogHub* Hub() {
   platform::engine::Player* player = platform::engine::Player::CurrentOrNull();
@@ -29,10 +23,7 @@ std::string Indented(platform::json::Value value) {
 
 }  // namespace
 
-void SDKLog::SetLogEnabled(bool enabled) {
-  (void)kResetRegistered;
-  _enabled = enabled;
-}
+void SDKLog::SetLogEnabled(bool enabled) { _switch.Get().enabled = enabled; }
 
 void SDKLog::WriteInfo(std::string_view line) {
   if (auto* hub = Hub()) hub->Info(line);
@@ -43,11 +34,11 @@ void SDKLog::WriteError(std::string_view line) {
 }
 
 void SDKLog::Log(std::string_view message) {
-  if (_enabled) WriteInfo(message);
+  if (IsLogEnabled()) WriteInfo(message);
 }
 
 void SDKLog::LogError(std::string_view message) {
-  if (_enabled) WriteError(message);
+  if (IsLogEnabled()) WriteError(message);
 }
 
 void SDKLog::Assert(bool, std::string_view) {}
@@ -71,14 +62,33 @@ std::string SDKLog::FormatJsonIfNeeded(const platform::json::Value& value) {
   }
 }
 
+std::string SDKLog::LoggedText(std::string_view text) {
+  std::string shown = FormatJsonIfNeeded(text);
+  // Only a text that is not strict JSON gives nothing (a lone-surrogate escape, a text the
+  // bridge reads leniently, no JSON at all): it is shown as it came.
+  if (shown.empty()) shown = MaskSecretsInText(text);
+  return shown;
+}
+
+std::string SDKLog::LoggedText(const platform::json::Value& value) {
+  if (const std::string* text = value.IfText()) return LoggedText(std::string_view(*text));
+  std::string shown = FormatJsonIfNeeded(value);
+  if (shown.empty()) {
+    platform::json::Value masked = value;
+    MaskSecrets(masked);
+    shown = EncodeJson(masked);
+  }
+  return shown;
+}
+
 void SDKLog::Traffic(std::string_view prefix, std::string_view text) {
-  if (!_enabled) return;
-  WriteInfo(std::string(prefix) + FormatJsonIfNeeded(text));
+  if (!IsLogEnabled()) return;
+  WriteInfo(std::string(prefix) + LoggedText(text));
 }
 
 void SDKLog::Traffic(std::string_view prefix, const platform::json::Value& value) {
-  if (!_enabled) return;
-  WriteInfo(std::string(prefix) + FormatJsonIfNeeded(value));
+  if (!IsLogEnabled()) return;
+  WriteInfo(std::string(prefix) + LoggedText(value));
 }
 
 void SDKLog::PrintCallNativeParam(std::string_view text) { Traffic("call native: ", text); }

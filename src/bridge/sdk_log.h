@@ -4,7 +4,8 @@
 // While the switch is on (it is when the program starts), Log and LogFormat write engine info
 // lines and LogError an engine error line; LogErrorFormat always writes. The traffic lines
 // ("call native: ", "native response: ", "native callback: ") show the bridge text as
-// indented JSON, with secret members masked, and are formatted only while the switch is on.
+// indented JSON (a text that is not strict JSON as it came), with secret members masked, and
+// are formatted only while the switch is on.
 //
 //   SDKLog::LogFormat("unread {0}", count);
 //   SDKLog::PrintCallNativeParam(envelopeText);
@@ -16,13 +17,14 @@
 #include <string_view>
 
 #include "platform/json/value.h"
+#include "platform/process/process_state.h"
 
 namespace bridge {
 
 class SDKLog {
  public:
   static void SetLogEnabled(bool enabled);
-  static bool IsLogEnabled() { return _enabled; }
+  static bool IsLogEnabled() { return _switch.Get().enabled; }
 
   static void Log(std::string_view message);
   static void LogError(std::string_view message);
@@ -30,7 +32,7 @@ class SDKLog {
   // "{0}"-style formats; formatted only when the line is written.
   template <typename... Args>
   static void LogFormat(std::string_view format, const Args&... values) {
-    if (_enabled) Log(Format(format, values...));
+    if (IsLogEnabled()) Log(Format(format, values...));
   }
   template <typename... Args>
   static void LogErrorFormat(std::string_view format, const Args&... values) {
@@ -76,6 +78,12 @@ class SDKLog {
   }
   static std::string FormatJsonIfNeeded(const platform::json::Value& value);
 
+  // What a log line shows of a bridge text: FormatJsonIfNeeded's indented JSON, or, for a
+  // text that is not strict JSON, the text as it came; secret members masked either way.
+  // Never empty for a text that is not.
+  static std::string LoggedText(std::string_view text);
+  static std::string LoggedText(const platform::json::Value& value);
+
   template <typename... Args>
   static std::string Format(std::string_view format, const Args&... values) {
     return fmt::vformat(fmt::string_view(format.data(), format.size()),
@@ -88,7 +96,11 @@ class SDKLog {
   static void Traffic(std::string_view prefix, std::string_view text);
   static void Traffic(std::string_view prefix, const platform::json::Value& value);
 
-  static inline bool _enabled = true;
+  // On when the program starts, and again after a test reset.
+  struct Switch {
+    bool enabled = true;
+  };
+  static inline platform::ProcessWide<Switch> _switch;
 };
 
 }  // namespace bridge

@@ -5,6 +5,7 @@
 // wherever they stand in the tree. What is sent to the host is never changed.
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/json/value.h"
@@ -19,6 +20,13 @@ inline constexpr std::string_view kSecretMask = "******";
 // objects or lists held as text in a member) by the mask. Returns true when anything was
 // masked.
 bool MaskSecrets(platform::json::Value& v);
+
+// text as it came, with the value of every secret member masked: a string, number or word,
+// or a whole object or list, becomes "******" (with its quotes). Works on any text, JSON or
+// not (the texts that reach the log unread are the ones that did not read): a member is a
+// string token that the bridge's reader reads as a secret member's name (escapes included),
+// followed by ':'. Text that cannot hold a secret comes back unchanged without a scan.
+std::string MaskSecretsInText(std::string_view text);
 
 // True when the text could hold a secret member at all (a cheap test that lets the common
 // case log a text without decoding it).

@@ -6,10 +6,10 @@
 #include "bridge/conversions.h"
 #include "bridge/global_params.h"
 #include "bridge/json_codec.h"
+#include "bridge/native_answer.h"
 #include "bridge/sdk_log.h"
 #include "bridge/secret_mask.h"
-#include "platform/engine/game_object.h"
-#include "platform/engine/player.h"
+#include "platform/engine/main_thread.h"
 
 namespace bridge {
 
@@ -33,37 +33,15 @@ std::optional<std::int32_t> ParseRegisterType(std::string_view text) {
   return conv::ParseIntegerText<std::int32_t>(text);
 }
 
-// The request as the log shows it: unchanged, unless a secret member needs masking.
-std::string LoggedRequest(std::string_view json) {
-  if (!MayHoldSecret(json)) return std::string(json);
-  platform::json::Value request = DecodeJson(json);
-  if (!MaskSecrets(request)) return std::string(json);
-  return EncodeJson(request);
-}
-
 }  // namespace
 
-platform::java::JavaObject& TarnAgent::MainActivity() {
-  if (_mMainActivity == nullptr) {
-    static const bool registered = [] {
-      StaticState::OnReset([] { _mMainActivity.reset(); });
-      return true;
-    }();
-    (void)registered;
-    _mMainActivity = platform::java::ClassRegistry::Instance().NewObject(AndroidMainActivity);
-  }
-  return *_mMainActivity;
-}
+platform::java::JavaObject& TarnAgent::MainActivity() { return *_mMainActivity.Get().object; }
 
 TarnAgent::TarnAgent() {
   // The type's first use makes its Java object.
-  MainActivity();
+  RaiseJavaAsBridgeError([] { MainActivity(); });
   SDKLog::Log("TarnAgent constructed");
-  auto& player = platform::engine::Player::Current();
-  auto& object = player.CreateObject("SDK2TarnManager");
-  _mCallbackManager = &object.AddComponent<SDK2TarnManager>();
-  _mCallbackManager->Init();
-  player.DontDestroyOnLoad(object);
+  _mCallbackManager.Create("SDK2TarnManager", [this] { DropInstance(this); }).Init();
 }
 
 std::int64_t TarnAgent::Session() {
@@ -74,6 +52,7 @@ std::int64_t TarnAgent::Session() {
 platform::json::Map TarnAgent::Tarn2SDK(std::string_view className, std::string_view methodName,
                                         const platform::json::Map* args, Action action,
                                         RegisterType registerType) {
+  SHELL_ASSERT_MAIN_THREAD("TarnAgent::Tarn2SDK");
   if (className.empty() || methodName.empty()) return {};
   const std::int64_t id = Session();
 
@@ -96,27 +75,30 @@ platform::json::Map TarnAgent::Tarn2SDK(std::string_view className, std::string_
 }
 
 void TarnAgent::Register(std::int64_t sessionId, Action callback) {
+  SHELL_ASSERT_MAIN_THREAD("TarnAgent::Register");
   if (callback) registerMap.insert_or_assign(sessionId, std::move(callback));
 }
 
-bool TarnAgent::Unregister(std::int64_t sessionId) { return registerMap.erase(sessionId) != 0; }
+bool TarnAgent::Unregister(std::int64_t sessionId) {
+  SHELL_ASSERT_MAIN_THREAD("TarnAgent::Unregister");
+  return registerMap.erase(sessionId) != 0;
+}
 
-void TarnAgent::UnregisterAllNativeCallbacks() { registerMap.clear(); }
+void TarnAgent::UnregisterAllNativeCallbacks() {
+  SHELL_ASSERT_MAIN_THREAD("TarnAgent::UnregisterAllNativeCallbacks");
+  registerMap.clear();
+}
 
 platform::json::Map TarnAgent::CallNative(std::string_view json) {
-  if (SDKLog::IsLogEnabled()) SDKLog::Log("call native, args = " + LoggedRequest(json));
-  std::optional<std::string> answerText = Tarn2SDK(std::string(json));
-  if (!answerText) throw BridgeError("the native bridge gave no answer");
-  platform::json::Value answer = DecodeJson(*answerText);
-  platform::json::Map* map = answer.IfMap();
-  if (map == nullptr) throw BridgeError("the native bridge's answer is not a JSON object");
-  const std::int32_t code = conv::ToInt32(map->Find(GlobalParams::Code));
-  if (code != 1) {
+  if (SDKLog::IsLogEnabled()) SDKLog::Log("call native, args = " + MaskSecretsInText(json));
+  NativeAnswer answer =
+      ReadNativeAnswer(RaiseJavaAsBridgeError([&] { return Tarn2SDK(std::string(json)); }));
+  if (answer.code != 1) {
     SDKLog::LogErrorFormat(
         "错误参数 {0},\n tarn call Native Bridge Method error , error code is {1}",
-        LoggedRequest(json), code);
+        MaskSecretsInText(json), answer.code);
   }
-  return std::move(*map);
+  return std::move(answer.Map());
 }
 
 std::optional<std::string> TarnAgent::Tarn2SDK(const std::string& json) {
@@ -126,6 +108,7 @@ std::optional<std::string> TarnAgent::Tarn2SDK(const std::string& json) {
 void TarnAgent::Android2Tarn(const platform::json::Map& args) { HandleNativeCallback(args); }
 
 void TarnAgent::HandleNativeCallback(const platform::json::Map& args) {
+  SHELL_ASSERT_MAIN_THREAD("TarnAgent::HandleNativeCallback");
   std::optional<std::string> sessionText = TextFormOf(args.Find("session"));
   std::optional<std::int64_t> session;
   if (sessionText && !sessionText->empty()) {

@@ -6,6 +6,8 @@
 // Java bridge's "Tarn2SDK" (a second instance of the bridge class). The native side answers
 // later with an engine message to "SDK2TarnManager" naming the session; the action runs
 // with the message's "args" and is forgotten unless the message's register type keeps it.
+// Everything but Session is main-thread only (checked in debug and test builds, see
+// platform/engine/main_thread.h).
 //
 //   TarnAgent::Instance().Tarn2SDK("VelmoAd", "trn_show", &args,
 //                                  [](const Map* reply) { ... }, RegisterType::AsyncCallback);
@@ -19,6 +21,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "bridge/android_helper.h"
+#include "bridge/receiver_object.h"
 #include "bridge/sdk2tarn_manager.h"
 #include "bridge/uni_singleton.h"
 #include "platform/java/java_object.h"
@@ -38,7 +42,11 @@ class TarnAgent : public UniSingleton<TarnAgent> {
   static constexpr std::string_view AndroidMainActivity =
       "com.velmo.sdk.tarn.bridge.VelmoSDKTarnBridge";
 
+  // Makes the scene object "SDK2TarnManager" in the current player (std::logic_error when
+  // there is none). The agent and that object go together: see ReceiverObject.
   TarnAgent();
+  TarnAgent(const TarnAgent&) = delete;
+  TarnAgent& operator=(const TarnAgent&) = delete;
 
   // One session request. An empty class or method name returns an empty map, sends nothing
   // and takes no session number. Raises BridgeError when the host gives no answer or one
@@ -47,7 +55,8 @@ class TarnAgent : public UniSingleton<TarnAgent> {
                                const platform::json::Map* args, Action action,
                                RegisterType registerType);
 
-  // Takes the next session number: 0, 1, 2, ... for the life of the process.
+  // Takes the next session number: 0, 1, 2, ... for the life of the process. Locked: the
+  // one operation here that any thread may call (the others are main-thread only).
   std::int64_t Session();
 
   void Register(std::int64_t sessionId, Action callback);
@@ -63,14 +72,15 @@ class TarnAgent : public UniSingleton<TarnAgent> {
   // The raw Java call.
   static std::optional<std::string> Tarn2SDK(const std::string& json);
 
-  SDK2TarnManager* GetCallbackManager() const { return _mCallbackManager; }
+  // The receiver component; nullptr only while the agent is being dropped with its object.
+  SDK2TarnManager* GetCallbackManager() const { return _mCallbackManager.Get(); }
 
  private:
   // The second bridge object, made when the session path is first used.
   static platform::java::JavaObject& MainActivity();
 
-  SDK2TarnManager* _mCallbackManager = nullptr;
-  static inline std::shared_ptr<platform::java::JavaObject> _mMainActivity;
+  ReceiverObject<SDK2TarnManager> _mCallbackManager;
+  static inline platform::ProcessWide<BridgeJavaObject> _mMainActivity;
   std::int64_t _mSession = 0;
   std::mutex _mSessionLock;
   std::unordered_map<std::int64_t, Action> registerMap;

@@ -5,52 +5,34 @@
 //   NativeAgentManager::Instance().AddNativeCallback(...);
 //
 // The instance is made with the class's public no-argument constructor at first use and is
-// never released while the program runs; no lock is taken (every caller is on the engine's
-// main thread). Tests start from a clean process state through ResetAllForTests(), which
-// drops every singleton and every static state that registered a reset with it.
+// kept while the program runs; no lock is taken (every caller is on the engine's main
+// thread). It is a platform::ProcessWide object: platform::ProcessState::ResetAllForTests()
+// drops it, and the next Instance makes a fresh one.
 
-#include <functional>
+#include "platform/process/process_state.h"
 
 namespace bridge {
-
-// Registry of reset actions for process-wide state, used only by tests.
-class StaticState {
- public:
-  // Registers, for the rest of the process, an action that puts one piece of static state
-  // back to its start. Register each piece once.
-  static void OnReset(std::function<void()> reset);
-  // Runs every registered action, newest first.
-  static void ResetAllForTests();
-};
 
 template <typename T>
 class UniSingleton {
  public:
-  static T& Instance() {
-    if (_instance == nullptr) {
-      if (!_resetRegistered) {
-        _resetRegistered = true;
-        StaticState::OnReset([] {
-          T* instance = _instance;
-          _instance = nullptr;
-          delete instance;
-        });
-      }
-      _instance = new T();
-    }
-    return *_instance;
-  }
+  static T& Instance() { return _instance.Get(); }
 
-  // True once Instance has made the object (and until a test reset).
-  static bool HasInstance() { return _instance != nullptr; }
+  // True once Instance has made the object (and until it is dropped).
+  static bool HasInstance() { return _instance.Has(); }
 
  protected:
   UniSingleton() = default;
   ~UniSingleton() = default;
 
+  // Drops the instance when it is self (a singleton whose scene object went with its
+  // player); the next Instance makes a fresh one.
+  static void DropInstance(const T* self) {
+    if (_instance.IfMade() == self) _instance.Reset();
+  }
+
  private:
-  static inline T* _instance = nullptr;
-  static inline bool _resetRegistered = false;
+  static inline platform::ProcessWide<T> _instance;
 };
 
 }  // namespace bridge

@@ -32,7 +32,8 @@ std::string Show(const std::optional<Value>& v) {
   if (!v) return "<failure>";
   if (v->IsText()) {
     std::string bytes = "text bytes ";
-    for (unsigned char c : v->AsText()) {
+    for (const char byte : v->AsText()) {
+      const auto c = static_cast<unsigned char>(byte);
       static constexpr char kHex[] = "0123456789ABCDEF";
       bytes += (c >= 0x20 && c < 0x7F) ? std::string(1, static_cast<char>(c))
                                        : std::string{'\\', 'x', kHex[c >> 4], kHex[c & 15]};
@@ -250,6 +251,31 @@ TEST(JsonDecodeTest, Numbers) {
       {"ends at a break character", "12]", Value(12)},
       {"in a list", "[1,-2,3.5]", Value(List{Value(1), Value(-2), Value(3.5)})},
   });
+}
+
+TEST(JsonDecodeTest, ANumberTooCloseToZeroKeepsItsSign) {
+  struct Case {
+    const char* text;
+    bool negative;
+  };
+  const Case cases[] = {
+      {"-1e-400", true},
+      {"1e-400", false},
+      {"-2e-324", true},
+      {"-0.000001e-320", true},
+      {"-00.5E-330", true},
+      {"-1e-99999999999999999999", true},
+      {"-1e400", false},  // beyond the range: no value, 0
+      {"-12345678901234567890e-350", true},
+  };
+  for (const Case& c : cases) {
+    const Value v = bridge::DecodeJson(c.text);
+    ASSERT_TRUE(v.IsDouble()) << c.text;
+    EXPECT_EQ(v.AsDouble(), 0.0) << c.text;
+    EXPECT_EQ(std::signbit(v.AsDouble()), c.negative) << c.text;
+  }
+  // Inside a container too, and written back with its sign.
+  EXPECT_EQ(bridge::EncodeJson(bridge::DecodeJson(R"({"v":-1e-400})")), R"({"v":-0})");
 }
 
 TEST(JsonDecodeTest, ListsSkipCommasAndFailAsAWhole) {

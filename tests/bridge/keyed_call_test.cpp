@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "bridge/bridge_error.h"
@@ -7,6 +8,7 @@
 #include "bridge/json_codec.h"
 #include "bridge/native_agent_manager.h"
 #include "bridge/sdk_log.h"
+#include "platform/java/java_object.h"
 #include "support/bridge_test.h"
 
 namespace {
@@ -79,6 +81,22 @@ TEST_F(KeyedCallTest, UnusableAnswersRaiseToTheCaller) {
   EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(KeyedCallTest, JavaExceptionsReachTheCallerAsBridgeErrors) {
+  const testing_support::JavaFailureRow rows[] = {
+      testing_support::ClassNotRegistered(),
+      {"method throws",
+       [this] {
+         host->OnKeyed("VelmoSDK", "trn_getAppInfo",
+                       [](const host::Envelope&) -> std::optional<std::string> {
+                         throw platform::java::JavaException(
+                             "java.lang.IllegalStateException: SDK not ready");
+                       });
+       },
+       "java.lang.IllegalStateException: SDK not ready"},
+  };
+  ExpectJavaFailures(rows, [] { NativeAgentManager::CallNative("VelmoSDK", "trn_getAppInfo"); });
+}
+
 TEST_F(KeyedCallTest, TrafficLinesFollowTheLogSwitch) {
   host->ScriptKeyed("VelmoSDK", "trn_getAppInfo", R"({"code":3,"result":"r"})");
   Map params{{"k", "v"}};
@@ -126,8 +144,9 @@ TEST_F(KeyedCallTest, FormatJsonIfNeededIndentsOrGivesEmpty) {
   log->Clear();
   EXPECT_EQ(SDKLog::FormatJsonIfNeeded(std::string_view("not json")), "");
   EXPECT_EQ(log->Lines().size(), 1u);  // the parse error, through Log
+  // The traffic line shows such a text as it came rather than its prefix alone.
   SDKLog::PrintCallNativeParam(std::string_view("not json"));
-  EXPECT_EQ(log->Lines().back().text, "call native: ");
+  EXPECT_EQ(log->Lines().back().text, "call native: not json");
 }
 
 TEST_F(KeyedCallTest, BridgeObjectIsMadeAtTheFirstCallAndKept) {
@@ -150,12 +169,24 @@ TEST_F(KeyedCallTest, PooledMapsComeBackEmpty) {
   Map m = pool.Get();
   m.Set("x", 1);
   pool.Release(std::move(m));
-  EXPECT_TRUE(pool.Get().empty());
+  m = pool.Get();
+  EXPECT_TRUE(m.empty());
 
-  NativeAgentManager::CallNative("M", "trn_y");
-  EXPECT_EQ(pool.PooledCount(), 1u);  // the request map went back
-  Map reused = pool.Get();
-  EXPECT_TRUE(reused.empty());
+  // A request takes the pooled map and gives the same one back, its storage kept.
+  Map pooled = pool.Get();
+  pooled.Set("method_class", "M");
+  pooled.Set("method_name", "trn_x");
+  const auto* storage = std::to_address(pooled.begin());
+  pool.Release(std::move(pooled));
+  const Map* const requests[] = {nullptr, &m};
+  for (const Map* params : requests) {
+    NativeAgentManager::CallNative("M", "trn_y", params);
+    EXPECT_EQ(pool.PooledCount(), 1u);
+    Map reused = pool.Get();
+    EXPECT_TRUE(reused.empty());
+    EXPECT_EQ(std::to_address(reused.begin()), storage);
+    pool.Release(std::move(reused));
+  }
 }
 
 TEST_F(KeyedCallTest, PoolStaysConsistentAcrossThreads) {

@@ -7,6 +7,7 @@
 #include "bridge/native_agent_manager.h"
 #include "bridge/sdk_log.h"
 #include "bridge/tarn_agent.h"
+#include "platform/java/java_object.h"
 #include "support/bridge_test.h"
 
 namespace {
@@ -29,6 +30,15 @@ class SessionPathTest : public BridgeTest {
     return Agent().Tarn2SDK(
         "VelmoAd", "trn_show", nullptr,
         [this](const Map* args) { got.push_back(args ? Value(*args) : Value()); }, type);
+  }
+
+  // The scene object "SDK2TarnManager" is there and is the agent's receiver.
+  void SDK2TarnManagerIsTheAgents() {
+    const auto* object = player->Find("SDK2TarnManager");
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(Agent().GetCallbackManager(), nullptr);
+    EXPECT_EQ(&Agent().GetCallbackManager()->gameObject(), object);
+    EXPECT_TRUE(object->KeptAcrossLoads());
   }
 
   std::vector<Value> got;
@@ -190,6 +200,21 @@ TEST_F(SessionPathTest, FailuresKeepTheAction) {
   EXPECT_TRUE(got.empty());
 }
 
+TEST_F(SessionPathTest, JavaExceptionsReachTheCallerAsBridgeErrors) {
+  const testing_support::JavaFailureRow rows[] = {
+      testing_support::ClassNotRegistered(),
+      {"method throws",
+       [this] {
+         host->OnSession(
+             "VelmoAd", "trn_show", [](const host::Envelope&) -> std::optional<std::string> {
+               throw platform::java::JavaException("java.lang.NullPointerException: no activity");
+             });
+       },
+       "java.lang.NullPointerException: no activity"},
+  };
+  ExpectJavaFailures(rows, [this] { Request(); });
+}
+
 TEST_F(SessionPathTest, SessionNumbersStayUniqueAcrossThreads) {
   auto& agent = Agent();
   std::vector<std::vector<std::int64_t>> taken(4);
@@ -215,6 +240,19 @@ TEST_F(SessionPathTest, UnregisterForgetsActions) {
   host->PostSession(1, 1, std::nullopt, Delivery::kNow);
   EXPECT_TRUE(got.empty());
   EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(SessionPathTest, TheReceiverAndItsActionsSurviveASceneLoad) {
+  Request(RegisterType::Listener);  // session 0
+  SDK2TarnManagerIsTheAgents();
+  player->CreateObject("Scenery");
+  player->LoadScene();
+  EXPECT_EQ(player->Find("Scenery"), nullptr);
+  SDK2TarnManagerIsTheAgents();
+  host->PostSession(0, 1, Map{{"n", 1}}, Delivery::kNextFrame);
+  Frames(1);
+  EXPECT_EQ(got, (std::vector<Value>{Value(MapOf(R"({"n":1})"))}));
+  EXPECT_TRUE(Agent().IsRegistered(0));
 }
 
 }  // namespace

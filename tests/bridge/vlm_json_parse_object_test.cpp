@@ -263,10 +263,10 @@ TEST_F(VLMJsonParseObjectTest, NamesEnumsAndMapKeysOnTheWire) {
   ad.ID = 12;
   ad.Amount = 1;
   ad.Kind = TestAdKind::kRewarded;
-  ad.MediationInfo = Map{{"AppLovin", Value(Map{{"SDKKey", Value("k")}})}};
+  ad.MediationInfo = Map{{"QuillAds", Value(Map{{"SDKKey", Value("k")}})}};
   EXPECT_EQ(ad.ToTable(), MapOf(R"({"adUnitID": "unit", "urlPath": "", "isCMPEnabled": true,
                                     "id": 12, "amount": 1.0, "kind": 3,
-                                    "mediationInfo": {"appLovin": {"sdkKey": "k"}},
+                                    "mediationInfo": {"quillAds": {"sdkKey": "k"}},
                                     "placement": "default", "retryCount": 3})"));
   // Doubles stay doubles through the text, so the table holds a double.
   EXPECT_TRUE(ad.ToTable().Find("amount")->IsDouble());

@@ -1,27 +1,23 @@
 #include "support/bridge_test.h"
 
-#include "bridge/uni_singleton.h"
-#include "platform/device/device_info.h"
+#include "bridge/bridge_error.h"
 #include "platform/java/java_object.h"
 #include "platform/json/strict_json.h"
+#include "platform/process/process_state.h"
 
 namespace testing_support {
 
 void BridgeTest::SetUp() {
-  bridge::StaticState::ResetAllForTests();
-  platform::java::ClassRegistry::Instance().Clear();
-  platform::device::DeviceInfo::Instance().Reset();
+  platform::ProcessState::ResetAllForTests();
   player = std::make_unique<platform::engine::Player>();
   log = std::make_unique<platform::engine::LogCapture>(player->Log());
   host = host::SdkHost::Install();
 }
 
 void BridgeTest::TearDown() {
-  // Singletons first: they point at scene objects the player owns.
-  bridge::StaticState::ResetAllForTests();
+  platform::ProcessState::ResetAllForTests();
   log.reset();
   player.reset();
-  platform::java::ClassRegistry::Instance().Clear();
   host.reset();
 }
 
@@ -53,6 +49,30 @@ std::optional<platform::json::Value> BridgeTest::OnlyParams(std::string_view mod
   const platform::json::Value* params = calls[0].Params();
   if (params == nullptr) return std::nullopt;
   return *params;
+}
+
+JavaFailureRow ClassNotRegistered() {
+  return {"class not registered",
+          [] { platform::java::ClassRegistry::Instance().Unregister(host::kBridgeClass); },
+          "ClassNotFoundException: " + std::string(host::kBridgeClass)};
+}
+
+void BridgeTest::ExpectJavaFailures(std::span<const JavaFailureRow> rows,
+                                    const std::function<void()>& call) {
+  for (const JavaFailureRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform::ProcessState::ResetAllForTests();
+    host = host::SdkHost::Install();
+    row.breakHost();
+    try {
+      call();
+      ADD_FAILURE() << "no error reached the caller";
+    } catch (const bridge::ConversionError& e) {
+      ADD_FAILURE() << "a conversion error: " << e.what();
+    } catch (const bridge::BridgeError& e) {
+      EXPECT_EQ(std::string(e.what()), "Java exception: " + row.javaText);
+    }
+  }
 }
 
 std::vector<std::string> BridgeTest::Infos() const {

@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,16 @@
 #include "platform/json/value.h"
 
 namespace testing_support {
+
+// One way the host's Java side fails: what breaks it, and the Java exception's text.
+struct JavaFailureRow {
+  std::string name;
+  std::function<void()> breakHost;
+  std::string javaText;
+};
+
+// The bridge class is not registered: making its Java object raises ClassNotFoundException.
+JavaFailureRow ClassNotRegistered();
 
 class BridgeTest : public ::testing::Test {
  protected:
@@ -42,6 +54,10 @@ class BridgeTest : public ::testing::Test {
   // or std::nullopt when it had none. Fails the test when there is not exactly one call.
   std::optional<platform::json::Value> OnlyParams(std::string_view module,
                                                   std::string_view method) const;
+
+  // Runs call once per row, each from a fresh process state whose host the row has broken,
+  // and expects a BridgeError whose message carries the row's Java text.
+  void ExpectJavaFailures(std::span<const JavaFailureRow> rows, const std::function<void()>& call);
 
   // Log lines of one level, as texts.
   std::vector<std::string> Infos() const;

@@ -1,10 +1,13 @@
 #include "platform/device/device_info.h"
 
+#include "platform/process/process_state.h"
+
 namespace platform::device {
 
 DeviceInfo& DeviceInfo::Instance() {
-  static DeviceInfo* info = new DeviceInfo();
-  return *info;
+  // Kept to the end of the process; a test reset puts the defaults back.
+  static ProcessWide<DeviceInfo> info;
+  return info.Get();
 }
 
 }  // namespace platform::device

@@ -3,6 +3,7 @@
 // graphics driver and the screen; here they are settable values with desktop defaults.
 // The headless player stands in for an Android phone, so Java interop is available unless a
 // test switches it off; the engine's plain device vibration only counts its calls.
+// A process-wide object: platform::ProcessState::ResetAllForTests() puts the defaults back.
 
 #include <string>
 #include <utility>
@@ -35,9 +36,6 @@ class DeviceInfo {
   // The engine's plain default vibration of the device.
   void Vibrate() { ++plain_vibrations_; }
   int PlainVibrations() const { return plain_vibrations_; }
-
-  // Back to the defaults (tests start from them).
-  void Reset() { *this = DeviceInfo(); }
 
  private:
   GraphicsDevice graphics_;

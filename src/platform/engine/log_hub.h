@@ -19,6 +19,11 @@ struct LogLine {
 // The player's log: every line goes to the registered hooks (the error overlay, test captures) and,
 // when echo is on, to stderr. Writing is thread-safe; hooks run on the writing thread, one line at
 // a time, under the hub's lock.
+//
+// Any thread may write a line (a web transfer's worker, a debugging socket's task), so a hook
+// runs on whichever thread wrote it and must only enqueue: copy the line into its own locked
+// queue, or hand it to the main thread with Player::Post. A hook never touches the scene, the
+// bridge or any other main-thread state, and never waits for another thread.
 class LogHub {
  public:
   using Hook = std::function<void(const LogLine&)>;

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace platform::engine {
@@ -13,6 +15,14 @@ namespace {
 std::atomic<Player*> g_current{nullptr};
 
 }  // namespace
+
+void AssertMainThread(std::string_view what) {
+  const Player* player = g_current.load();
+  if (player == nullptr || player->IsMainThread()) return;
+  fmt::print(stderr, "{} called off the main thread\n", what);
+  std::fflush(stderr);
+  std::abort();
+}
 
 Player::Player() {
   Player* expected = nullptr;
@@ -51,6 +61,7 @@ void Player::SetTimeScale(double scale) {
 }
 
 void Player::Tick(double seconds) {
+  SHELL_ASSERT_MAIN_THREAD("Player::Tick");
   if (!std::isfinite(seconds) || seconds < 0) {
     throw std::invalid_argument(fmt::format("Tick: bad frame time {}", seconds));
   }
@@ -66,6 +77,24 @@ void Player::Tick(double seconds) {
   unscaledDeltaTime_ = seconds;
   ++frame_;
 
+  RunQueued();
+  RunStarts();
+  RunUpdates();
+  RunRoutines();
+  RunGUI();
+  RunEndPhase();
+}
+
+namespace {
+
+// A callback may deactivate or destroy its own object: re-checked before every component.
+bool Live(const GameObject* obj, const Component* component) {
+  return !obj->Destroyed() && obj->IsActive() && !component->Destroyed() && component->enabled();
+}
+
+}  // namespace
+
+void Player::RunQueued() {
   std::vector<std::function<void()>> tasks;
   std::vector<Message> messages;
   {
@@ -77,29 +106,30 @@ void Player::Tick(double seconds) {
   for (const auto& message : messages) {
     SendMessageNow(message.objectName, message.method, message.text);
   }
+}
 
-  // A callback may deactivate or destroy its own object: re-check before every component.
-  auto live = [](const GameObject* obj, const Component* component) {
-    return !obj->destroyed_ && obj->IsActive() && !component->destroyed_ && component->enabled_;
-  };
-
+void Player::RunStarts() {
   for (GameObject* obj : Snapshot()) {
     for (Component* component : obj->Components()) {
-      if (!live(obj, component) || component->started_ || component->addedFrame_ >= frame_) {
+      if (!Live(obj, component) || component->started_ || component->addedFrame_ >= frame_) {
         continue;
       }
       component->started_ = true;
       RunGuarded([&] { component->Start(); });
     }
   }
+}
 
+void Player::RunUpdates() {
   for (GameObject* obj : Snapshot()) {
     for (Component* component : obj->Components()) {
-      if (!live(obj, component) || !component->started_) continue;
+      if (!Live(obj, component) || !component->started_) continue;
       RunGuarded([&] { component->Update(deltaTime_); });
     }
   }
+}
 
+void Player::RunRoutines() {
   // Routines run whether or not their object is active or their component enabled: only
   // destruction stops them (a routine waiting for a web request must not stall on a hidden screen).
   for (GameObject* obj : Snapshot()) {
@@ -108,14 +138,18 @@ void Player::Tick(double seconds) {
       if (!component->destroyed_) component->ResumeDueRoutines();
     }
   }
+}
 
+void Player::RunGUI() {
   for (GameObject* obj : Snapshot()) {
     for (Component* component : obj->Components()) {
-      if (!live(obj, component) || !component->started_) continue;
+      if (!Live(obj, component) || !component->started_) continue;
       RunGuarded([&] { component->OnGUI(); });
     }
   }
+}
 
+void Player::RunEndPhase() {
   // OnDestroy may ask for more destructions; they happen in this same end phase.
   while (!pendingDestroy_.empty()) {
     std::vector<GameObject*> batch;
@@ -134,6 +168,7 @@ void Player::Post(std::function<void()> task) {
 }
 
 GameObject& Player::CreateObject(std::string name) {
+  SHELL_ASSERT_MAIN_THREAD("Player::CreateObject");
   if (shuttingDown_) throw std::logic_error("CreateObject while the player shuts down");
   // The constructor is private to the player, hence no make_unique.
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
@@ -141,6 +176,7 @@ GameObject& Player::CreateObject(std::string name) {
 }
 
 GameObject* Player::Find(std::string_view name) {
+  SHELL_ASSERT_MAIN_THREAD("Player::Find");
   if (name.empty()) return nullptr;
   const auto slash = name.find('/');
   if (slash == std::string_view::npos) {
@@ -163,9 +199,13 @@ GameObject* Player::Find(std::string_view name) {
   return nullptr;
 }
 
-void Player::DontDestroyOnLoad(GameObject& obj) { obj.Root()->kept_ = true; }
+void Player::DontDestroyOnLoad(GameObject& obj) {
+  SHELL_ASSERT_MAIN_THREAD("Player::DontDestroyOnLoad");
+  obj.Root()->kept_ = true;
+}
 
 void Player::LoadScene() {
+  SHELL_ASSERT_MAIN_THREAD("Player::LoadScene");
   std::vector<GameObject*> roots;
   for (const auto& obj : objects_) {
     if (!obj->parent_ && !obj->KeptAcrossLoads()) roots.push_back(obj.get());
@@ -176,12 +216,16 @@ void Player::LoadScene() {
 }
 
 void Player::Destroy(GameObject& obj) {
+  SHELL_ASSERT_MAIN_THREAD("Player::Destroy");
   if (&obj.player_ != this) throw std::invalid_argument("Destroy: object of another player");
   if (obj.destroyed_) return;
   pendingDestroy_.push_back(&obj);
 }
 
-std::vector<GameObject*> Player::Objects() const { return Snapshot(); }
+std::vector<GameObject*> Player::Objects() const {
+  SHELL_ASSERT_MAIN_THREAD("Player::Objects");
+  return Snapshot();
+}
 
 void Player::SendMessage(std::string objectName, std::string method, std::string text) {
   std::lock_guard lock(queueMutex_);
@@ -190,6 +234,7 @@ void Player::SendMessage(std::string objectName, std::string method, std::string
 
 void Player::SendMessageNow(std::string_view objectName, std::string_view method,
                             const std::string& text) {
+  SHELL_ASSERT_MAIN_THREAD("Player::SendMessageNow");
   GameObject* obj = Find(objectName);
   if (!obj) {
     log_.Warning(fmt::format("SendMessage: object {} not found", objectName));

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -15,13 +16,15 @@
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log_hub.h"
+#include "platform/engine/main_thread.h"
 #include "platform/engine/preferences.h"
 #include "platform/engine/routine.h"
 
 namespace platform::engine {
 
 // The headless engine player: scene, clock, main-thread queue and log hub. One per process at a
-// time. Everything except Post, SendMessage and Log() is main-thread only.
+// time. Its main thread is the thread that made it; everything except Post, SendMessage and
+// Log() is main-thread only, which debug and test builds check (main_thread.h).
 //
 // A frame is Tick(seconds): advance the clock, then
 //   1. run posted tasks,          2. deliver queued engine messages,
@@ -49,6 +52,9 @@ class Player {
   Preferences& Prefs() { return prefs_; }
   BuiltinResources& Resources() { return resources_; }
   Application& App() { return app_; }
+
+  // True on the thread that made the player.
+  bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
   double Time() const { return time_; }
   // The frame time scaled by TimeScale() (1 unless set); UnscaledDeltaTime() is the frame time
@@ -108,12 +114,21 @@ class Player {
     std::string text;
   };
 
+  // The phases of a frame, in the order Tick runs them.
+  void RunQueued();  // posted tasks, then queued engine messages
+  void RunStarts();
+  void RunUpdates();
+  void RunRoutines();
+  void RunGUI();
+  void RunEndPhase();  // the destructions asked for, then the memory of the destroyed objects
+
   void DestroyNow(GameObject& obj);
   void DestroyTree(GameObject& obj);
   void FlushDestroyed();
   std::vector<GameObject*> Snapshot() const;
 
   LogHub log_;  // first: outlives the objects, whose OnDestroy may log
+  const std::thread::id mainThread_ = std::this_thread::get_id();
   Preferences prefs_{log_};
   BuiltinResources resources_{*this};
   Application app_;

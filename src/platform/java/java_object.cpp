@@ -1,5 +1,7 @@
 #include "platform/java/java_object.h"
 
+#include "platform/process/process_state.h"
+
 namespace platform::java {
 
 namespace {
@@ -39,8 +41,9 @@ void JavaObject::CallVoid(std::string_view method, const std::vector<Arg>& args)
 }
 
 ClassRegistry& ClassRegistry::Instance() {
-  static ClassRegistry* registry = new ClassRegistry();  // never destroyed: no exit-order issues
-  return *registry;
+  // Kept to the end of the process (no exit-order issues); a test reset empties it.
+  static ProcessWide<ClassRegistry> registry;
+  return registry.Get();
 }
 
 void ClassRegistry::Register(std::string className, Factory factory) {

@@ -61,6 +61,7 @@ class JavaObject {
 };
 
 // The class registry: Java class name -> factory, plus static fields by (class, field).
+// A process-wide object: platform::ProcessState::ResetAllForTests() gives an empty one.
 class ClassRegistry {
  public:
   using Factory = std::function<std::shared_ptr<JavaObject>()>;
@@ -88,7 +89,7 @@ class ClassRegistry {
   void RegisterStatics(std::string className, std::shared_ptr<JavaObject> statics);
   std::shared_ptr<JavaObject> FindClass(std::string_view className) const;
 
-  // Forgets every class and field (tests start from an empty registry).
+  // Forgets every class and field.
   void Clear();
 
  private:

@@ -116,6 +116,12 @@ class Value {
   Value(std::string text) : data_(std::move(text)) {}
   Value(std::string_view text) : data_(std::string(text)) {}
   Value(const char* text) : data_(std::string(text)) {}
+  Value(char* text) : data_(std::string(text)) {}
+  // No other pointer makes a value: a pointer would otherwise become a boolean, and a
+  // `const Map*` put into a map would be sent as true.
+  template <typename T>
+  requires(!std::is_same_v<std::remove_cv_t<T>, char>) Value(T*)
+  = delete;
   Value(bool b) : data_(b) {}
   Value(double d) : data_(d) {}
   Value(float f) : data_(f) {}

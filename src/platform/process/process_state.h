@@ -14,7 +14,7 @@
 // Not thread-safe: registration and reset happen on the main thread.
 
 #include <functional>
-#include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -29,37 +29,47 @@ class ProcessState {
 
 // A lazily made process-wide object of T (made with T's no-argument constructor at first
 // use) that a test reset destroys; the next Get makes a fresh one.
+//
+// Only for objects of static storage duration (a namespace-scope, class-static or
+// function-local static): the reset it registers refers to the holder for the rest of the
+// process. The holder is constant-initialised and trivially destructible on purpose: the
+// object lives until the process ends, as a never-released singleton does, so neither the
+// order of static initialisation nor that of exit-time destruction can reach a dead one.
 template <typename T>
 class ProcessWide {
  public:
-  ProcessWide() = default;
+  constexpr ProcessWide() = default;
   ProcessWide(const ProcessWide&) = delete;
   ProcessWide& operator=(const ProcessWide&) = delete;
 
   T& Get() {
-    if (!_instance) {
-      if (!_resetRegistered) {
-        _resetRegistered = true;
-        ProcessState::OnReset([this] { Reset(); });
-      }
-      _instance = std::make_unique<T>();
-    }
+    if (_instance == nullptr) Make();
     return *_instance;
   }
 
+  // The object, or nullptr when none has been made since the start or the last reset.
+  T* IfMade() const { return _instance; }
   // True once Get has made the object (and until a test reset).
   bool Has() const { return _instance != nullptr; }
 
   // Destroys the object now; the next Get makes a fresh one.
   void Reset() {
-    // Moved out first, so that a destructor that reaches back through Get sees no half-dead
-    // object.
-    std::unique_ptr<T> old = std::move(_instance);
-    old.reset();
+    // Taken out first, so that a destructor that reaches back through Get sees no half-dead
+    // object (it makes a fresh one instead).
+    T* old = std::exchange(_instance, nullptr);
+    delete old;
   }
 
  private:
-  std::unique_ptr<T> _instance;
+  void Make() {
+    if (!_resetRegistered) {
+      _resetRegistered = true;
+      ProcessState::OnReset([this] { Reset(); });
+    }
+    _instance = new T();
+  }
+
+  T* _instance = nullptr;
   bool _resetRegistered = false;
 };
 

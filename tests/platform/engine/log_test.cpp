@@ -118,7 +118,7 @@ TEST(LogHubTest, ConcurrentWritersLoseNothing) {
   for (const auto& line : lines) {
     const auto colon = line.text.find(':');
     ASSERT_NE(colon, std::string::npos);
-    const int t = std::stoi(line.text.substr(0, colon));
+    const std::size_t t = std::stoul(line.text.substr(0, colon));
     EXPECT_EQ(std::stoi(line.text.substr(colon + 1)), next[t]++);
   }
 }

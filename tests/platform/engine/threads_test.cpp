@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "engine_fixture.h"
@@ -17,7 +19,7 @@ TEST_F(EngineTest, PostAndSendMessageFromOtherThreadsWhileTicking) {
     bool inOrder = true;
     void Awake() override {
       OnMessage("Count", [this](const std::string& text) {
-        const int t = text[0] - '0';
+        const std::size_t t = std::stoul(text.substr(0, 1));
         inOrder = inOrder && std::stoi(text.substr(2)) == perThread[t];
         ++perThread[t];
       });
@@ -53,6 +55,46 @@ TEST_F(EngineTest, PostAndSendMessageFromOtherThreadsWhileTicking) {
   EXPECT_THAT(counter.perThread, ::testing::Each(kEach));
   EXPECT_TRUE(counter.inOrder);
   EXPECT_TRUE(log.Lines().empty());
+}
+
+// Runs f on a thread of its own and waits for it.
+template <class F>
+void OnAnotherThread(F f) {
+  std::thread thread(f);
+  thread.join();
+}
+
+TEST(MainThreadCheckTest, SceneLookupsAndTicksAbortOffTheMainThread) {
+  if (!kMainThreadChecks) GTEST_SKIP() << "main-thread checks are compiled out of this build";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* what;
+    std::function<void(Player&)> call;
+  };
+  const Case cases[] = {
+      {"Player::Tick", [](Player& p) { p.Tick(0.1); }},
+      {"Player::Find", [](Player& p) { p.Find("a"); }},
+      {"Player::Objects", [](Player& p) { p.Objects(); }},
+      {"Player::CreateObject", [](Player& p) { p.CreateObject("b"); }},
+      {"Player::SendMessageNow", [](Player& p) { p.SendMessageNow("a", "m", ""); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DEATH(
+        {
+          Player player;
+          OnAnotherThread([&] { c.call(player); });
+        },
+        std::string(c.what) + " called off the main thread")
+        << c.what;
+  }
+}
+
+TEST(MainThreadCheckTest, OnlyTheMakingThreadIsTheMainThread) {
+  Player player;
+  EXPECT_TRUE(player.IsMainThread());
+  bool elsewhere = true;
+  OnAnotherThread([&] { elsewhere = player.IsMainThread(); });
+  EXPECT_FALSE(elsewhere);
 }
 
 }  // namespace

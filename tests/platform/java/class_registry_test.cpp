@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/java/java_object.h"
+#include "platform/process/process_state.h"
 
 namespace {
 
@@ -29,10 +30,10 @@ class Echo : public JavaObject {
 class ClassRegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClassRegistry::Instance().Clear();
+    platform::ProcessState::ResetAllForTests();
     ClassRegistry::Instance().Register("com.example.Echo", [] { return std::make_shared<Echo>(); });
   }
-  void TearDown() override { ClassRegistry::Instance().Clear(); }
+  void TearDown() override { platform::ProcessState::ResetAllForTests(); }
 };
 
 TEST_F(ClassRegistryTest, CreatesDistinctObjectsByClassName) {
@@ -65,6 +66,16 @@ TEST_F(ClassRegistryTest, StaticFieldsHoldObjects) {
   ClassRegistry::Instance().SetStaticField("com.example.Player", "currentActivity", activity);
   EXPECT_EQ(ClassRegistry::Instance().GetStaticField("com.example.Player", "currentActivity"),
             activity);
+}
+
+TEST_F(ClassRegistryTest, ATestResetGivesAnEmptyRegistry) {
+  ClassRegistry::Instance().SetStaticField("com.example.Player", "currentActivity",
+                                           ClassRegistry::Instance().NewObject("com.example.Echo"));
+  platform::ProcessState::ResetAllForTests();
+  EXPECT_FALSE(ClassRegistry::Instance().Has("com.example.Echo"));
+  EXPECT_THROW(ClassRegistry::Instance().NewObject("com.example.Echo"), JavaException);
+  EXPECT_EQ(ClassRegistry::Instance().GetStaticField("com.example.Player", "currentActivity"),
+            nullptr);
 }
 
 }  // namespace

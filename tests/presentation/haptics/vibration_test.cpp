@@ -30,11 +30,7 @@ class VibrationTest : public ::testing::Test {
   void SetUp() override { Clean(); }
   void TearDown() override { Clean(); }
 
-  static void Clean() {
-    platform::ProcessState::ResetAllForTests();
-    platform::java::ClassRegistry::Instance().Clear();
-    platform::device::DeviceInfo::Instance().Reset();
-  }
+  static void Clean() { platform::ProcessState::ResetAllForTests(); }
 
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;

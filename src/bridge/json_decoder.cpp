@@ -1,0 +1,562 @@
+// The bridge's JSON reader: the lenient reading of every answer and callback text.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "bridge/json_bytes.h"
+#include "bridge/json_codec.h"
+#include "platform/json/utf8.h"
+
+namespace bridge {
+
+namespace {
+
+using json_bytes::AnyByteEqual;
+using json_bytes::Byte;
+using json_bytes::kClassBreak;
+using json_bytes::kClasses;
+using json_bytes::kClassSpace;
+using json_bytes::kClassStrPlain;
+using json_bytes::kHighs;
+using json_bytes::Load;
+using json_bytes::ReadUtf8;
+using json_bytes::UnicodeSpaceLength;
+using json_bytes::Utf8Step;
+using platform::json::List;
+using platform::json::Map;
+using platform::json::Value;
+using platform::json::WriteUtf8;
+
+int HexValue(Byte c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Writes one UTF-16 code unit read from a \u escape at the end of the n bytes in buf (which
+// has room for 4 more). A low surrogate that follows a high one already there (its 3-byte
+// form ends the text) joins it into one code point, the way the two units would form one
+// character in a UTF-16 text; every other surrogate stays alone in its 3-byte form.
+void WriteEscapedUnit(char* buf, std::size_t& n, unsigned unit) {
+  if (unit >= 0xDC00 && unit <= 0xDFFF && n >= 3) {
+    const auto b0 = static_cast<Byte>(buf[n - 3]);
+    const auto b1 = static_cast<Byte>(buf[n - 2]);
+    const auto b2 = static_cast<Byte>(buf[n - 1]);
+    if (b0 == 0xED && b1 >= 0xA0 && b1 <= 0xAF) {
+      const unsigned high = 0xD000u | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+      n -= 3;
+      n += WriteUtf8(buf + n, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+      return;
+    }
+  }
+  n += WriteUtf8(buf + n, unit);
+}
+
+// The first byte at or after p that is not copied as it is inside a string being read
+// ('"', '\\' or a byte >= 0x80), or end. Eight bytes at a time: the lowest flagged byte of
+// a word is the first that needs attention (flags above it may be spurious, never below).
+const Byte* SkipStringPlain(const Byte* p, const Byte* end) {
+  while (end - p >= 8) {
+    const std::uint64_t x = Load(p);
+    const std::uint64_t flags =
+        (x & kHighs<std::uint64_t>) | AnyByteEqual(x, '"') | AnyByteEqual(x, '\\');
+    if (flags != 0) return p + std::countr_zero(flags) / 8;
+    p += 8;
+  }
+  while (p < end && (kClasses[*p] & kClassStrPlain) != 0) ++p;
+  return p;
+}
+
+// For a decimal number text that std::from_chars found out of range: true when it is out
+// of range because it is too close to 0 (its leading digit stands below the units), false
+// when it is too large.
+bool BelowDoubleRange(const char* p, const char* end) {
+  if (p < end && *p == '-') ++p;
+  long integerDigits = 0;  // from the first non-zero one
+  long leadingZeros = 0;   // of the fraction, before its first non-zero digit
+  bool nonZero = false;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    if (nonZero || *p != '0') {
+      nonZero = true;
+      ++integerDigits;
+    }
+  }
+  if (p < end && *p == '.') {
+    for (++p; p < end && *p >= '0' && *p <= '9'; ++p) {
+      if (!nonZero && *p == '0') {
+        ++leadingZeros;
+      } else {
+        nonZero = true;
+      }
+    }
+  }
+  long exponent = 0;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+      if (exponent < 1'000'000) exponent = exponent * 10 + (*p - '0');
+    }
+    if (negative) exponent = -exponent;
+  }
+  const long leading = integerDigits > 0 ? integerDigits - 1 : -(leadingZeros + 1);
+  return nonZero && leading + exponent < 0;
+}
+
+// The value of a whole number token (from '-' or a digit to the next break) that the
+// reader's fast paths did not take: a double when it holds '.', 'e' or 'E', otherwise a
+// 64-bit integer. A token that does not read whole as one, an integer outside the 64-bit
+// range and a double beyond the double range give 0 of their type; a double too close to 0
+// gives the zero of its sign.
+Value ReadNumberToken(const char* first, const char* last) {
+  bool floating = false;
+  for (const char* c = first; c < last; ++c) {
+    if (*c == '.' || *c == 'e' || *c == 'E') {
+      floating = true;
+      break;
+    }
+  }
+  if (floating) {
+    double d = 0;
+    const auto result = std::from_chars(first, last, d);
+    if (result.ptr != last || !std::isfinite(d)) {
+      d = 0;
+    } else if (result.ec == std::errc::result_out_of_range) {
+      // Too small for a double is a zero that keeps its sign; too large has no value.
+      d = BelowDoubleRange(first, last) && *first == '-' ? -0.0 : 0.0;
+    } else if (result.ec != std::errc()) {
+      d = 0;
+    }
+    return Value(d);
+  }
+  std::int64_t i = 0;
+  const auto result = std::from_chars(first, last, i);
+  if (result.ec != std::errc() || result.ptr != last) i = 0;
+  return Value(i);
+}
+
+// One pass over the text, by recursive descent. Each Parse function starts on the first
+// byte of its token (white space already skipped) and returns the value it read, built in
+// place; when the value cannot be read it sets failed_, which every enclosing object and
+// list passes on at once.
+class Reader {
+ public:
+  // Kept per thread between reads. members and items: per nesting level, the size of the
+  // last map and list closed there; the next container at that level reserves as much, so a
+  // list of similar records allocates each record's storage once instead of once per growth
+  // step (they are only hints). text: holds a string with escapes while it is decoded.
+  struct Scratch {
+    std::array<std::uint32_t, kMaxJsonDepth + 1> members{};
+    std::array<std::uint32_t, kMaxJsonDepth + 1> items{};
+    std::string text;
+  };
+
+  Reader(const Byte* begin, const Byte* end, Scratch& scratch)
+      : p_(begin), end_(end), scratch_(scratch) {}
+
+  bool AtEnd() {
+    SkipSpace();
+    return p_ == end_;
+  }
+
+  bool failed() const { return failed_; }
+
+  Value ParseValue() {
+    switch (*p_) {
+      case '{':
+        return ParseObject();
+      case '[':
+        return ParseArray();
+      case '"': {
+        std::string_view view;
+        std::string owned;
+        switch (ReadString(view, owned)) {
+          case StringRead::kView:
+            return Value(view);
+          case StringRead::kOwned:
+            return Value(std::move(owned));
+          case StringRead::kFailed:
+            break;
+        }
+        return Fail();
+      }
+      case '-':
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
+        return ParseNumber();
+      case '}':
+      case ']':
+      case ',':
+      case ':':
+        return Fail();
+      default:
+        return ParseWord();
+    }
+  }
+
+ private:
+  // A reserve hint is not taken beyond this, so one big container does not make every later
+  // small one at its level big too.
+  static constexpr std::uint32_t kMaxHint = 64;
+
+  Value Fail() {
+    failed_ = true;
+    return Value();
+  }
+
+  void SkipSpace() {
+    while (p_ < end_) {
+      if ((kClasses[*p_] & kClassSpace) != 0) {
+        ++p_;
+      } else if (*p_ >= 0x80) {
+        const std::size_t n = UnicodeSpaceLength(p_, end_);
+        if (n == 0) return;
+        p_ += n;
+      } else {
+        return;
+      }
+    }
+  }
+
+  // Advances over a number or bare word: up to white space or one of { } [ ] , : ".
+  void SkipToken() {
+    while (p_ < end_) {
+      const Byte c = *p_;
+      if ((kClasses[c] & kClassBreak) != 0) return;
+      if (c >= 0x80 && UnicodeSpaceLength(p_, end_) != 0) return;
+      ++p_;
+    }
+  }
+
+  Value ParseObject() {
+    if (++depth_ > kMaxJsonDepth) return Fail();
+    ++p_;
+    Map map;
+    std::uint32_t& hint = scratch_.members[static_cast<std::size_t>(depth_)];
+    if (hint != 0) map.Reserve(hint);
+    while (true) {
+      SkipSpace();
+      if (p_ == end_) return Fail();
+      const Byte c = *p_;
+      if (c == ',') {
+        ++p_;
+        continue;
+      }
+      if (c == '}') {
+        ++p_;
+        hint = static_cast<std::uint32_t>(std::min<std::size_t>(map.size(), kMaxHint));
+        --depth_;
+        return Value(std::move(map));
+      }
+      if (c != '"') return Fail();
+      std::string_view keyView;
+      std::string keyOwned;
+      const StringRead key = ReadString(keyView, keyOwned);
+      if (key == StringRead::kFailed) return Fail();
+      SkipSpace();
+      if (p_ == end_ || *p_ != ':') return Fail();
+      ++p_;
+      SkipSpace();
+      if (p_ == end_) return Fail();
+      // A key seen in the text is made into its std::string right in Set's parameter (the
+      // view reads only the text, so it does not matter that ParseValue may run first).
+      if (key == StringRead::kView) {
+        map.Set(std::string(keyView), ParseValue());
+      } else {
+        map.Set(std::move(keyOwned), ParseValue());
+      }
+      if (failed_) return Value();
+    }
+  }
+
+  Value ParseArray() {
+    if (++depth_ > kMaxJsonDepth) return Fail();
+    ++p_;
+    List list;
+    std::uint32_t& hint = scratch_.items[static_cast<std::size_t>(depth_)];
+    if (hint != 0) list.reserve(hint);
+    while (true) {
+      SkipSpace();
+      if (p_ == end_) return Fail();
+      const Byte c = *p_;
+      if (c == ',') {
+        ++p_;
+        continue;
+      }
+      if (c == ']') {
+        ++p_;
+        hint = static_cast<std::uint32_t>(std::min<std::size_t>(list.size(), kMaxHint));
+        --depth_;
+        return Value(std::move(list));
+      }
+      list.push_back(ParseValue());
+      if (failed_) return Value();
+    }
+  }
+
+  enum class StringRead { kFailed, kView, kOwned };
+
+  // p_ is on the opening quote. A string without its closing quote ends at the end of the
+  // text. Ill-formed UTF-8 in the text becomes U+FFFD, so every text the reader gives is
+  // well-formed (lone surrogates from \u escapes aside, see WriteEscapedUnit). Most strings
+  // hold no escape and no ill-formed byte: those are given as a view of the text (kView),
+  // copied once by the caller; the others are decoded by ParseStringSlow into owned.
+  StringRead ReadString(std::string_view& view, std::string& owned) {
+    const Byte* const begin = p_ + 1;
+    const Byte* const end = end_;
+    const Byte* p = begin;
+    while (true) {
+      p = SkipStringPlain(p, end);
+      if (p == end || *p == '"') break;
+      if (*p != '\\') {
+        const Utf8Step step = ReadUtf8(p, end, false);
+        if (step.ok) {
+          p += step.length;
+          continue;
+        }
+      }
+      return ParseStringSlow(owned, begin, p) ? StringRead::kOwned : StringRead::kFailed;
+    }
+    view =
+        std::string_view(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(p - begin));
+    p_ = p < end ? p + 1 : p;
+    return StringRead::kView;
+  }
+
+  // The rest of a string from p (on a backslash or an ill-formed byte), the bytes from begin
+  // to p being plain. Built in the reader's reusable text buffer, with room made ahead of
+  // each write, then copied to out once.
+  bool ParseStringSlow(std::string& out, const Byte* begin, const Byte* p) {
+    const Byte* const end = end_;
+    std::string& buffer = scratch_.text;
+    std::size_t n = 0;
+    const auto room = [&buffer, &n](std::size_t k) {
+      if (buffer.size() - n < k) buffer.resize(std::max(buffer.size() * 2, n + k + 64));
+    };
+    const auto copy = [&buffer, &n, &room](const Byte* from, const Byte* to) {
+      const auto k = static_cast<std::size_t>(to - from);
+      room(k);
+      std::memcpy(buffer.data() + n, from, k);
+      n += k;
+    };
+    copy(begin, p);
+    while (p < end) {
+      const Byte c = *p;
+      if (c == '"') {
+        ++p;
+        break;
+      }
+      if (c >= 0x80) {
+        const Utf8Step step = ReadUtf8(p, end, false);
+        if (step.ok) {
+          copy(p, p + step.length);
+        } else {
+          room(3);
+          n += WriteUtf8(buffer.data() + n, 0xFFFD);
+        }
+        p += step.length;
+      } else {
+        // A backslash: the only other byte SkipStringPlain stops on.
+        ++p;
+        if (p == end) break;  // a backslash that ends the text is dropped
+        room(4);
+        char* const w = buffer.data();
+        switch (*p) {
+          case '"':
+          case '\\':
+          case '/':
+            w[n++] = static_cast<char>(*p);
+            ++p;
+            break;
+          case 'b':
+            w[n++] = '\b';
+            ++p;
+            break;
+          case 'f':
+            w[n++] = '\f';
+            ++p;
+            break;
+          case 'n':
+            w[n++] = '\n';
+            ++p;
+            break;
+          case 'r':
+            w[n++] = '\r';
+            ++p;
+            break;
+          case 't':
+            w[n++] = '\t';
+            ++p;
+            break;
+          case 'u': {
+            if (end - p < 5) return false;
+            unsigned unit = 0;
+            for (int i = 1; i <= 4; ++i) {
+              const int h = HexValue(p[i]);
+              if (h < 0) return false;
+              unit = (unit << 4) | static_cast<unsigned>(h);
+            }
+            WriteEscapedUnit(w, n, unit);
+            p += 5;
+            break;
+          }
+          default:
+            // Any other escaped character is dropped with its backslash: the whole
+            // character, so a multi-byte one leaves no stray bytes behind.
+            p += *p < 0x80 ? 1 : ReadUtf8(p, end, false).length;
+            break;
+        }
+      }
+      const Byte* const plainEnd = SkipStringPlain(p, end);
+      copy(p, plainEnd);
+      p = plainEnd;
+    }
+    out.assign(buffer.data(), n);
+    p_ = p;
+    return true;
+  }
+
+  // A token with '.', 'e' or 'E' is a double, any other an integer. Either is read whole or
+  // not at all: a token that std::from_chars does not take completely (a sign alone, "1e",
+  // "0x1", "1.2.3"), an integer outside the 64-bit range, and a double outside the double
+  // range (which would be infinite, and has no JSON text to write back) all read as 0 of
+  // their type.
+  Value ParseNumber() {
+    const Byte* start = p_;
+    // The common case first: an optional minus and up to 18 digits cannot overflow.
+    const Byte* q = start + (*start == '-' ? 1 : 0);
+    std::uint64_t magnitude = 0;
+    const Byte* const digitsEnd = end_ - q > 18 ? q + 18 : end_;
+    while (q < digitsEnd && *q >= '0' && *q <= '9') magnitude = magnitude * 10 + (*q++ - '0');
+    const bool hasDigits = q > start + (*start == '-' ? 1 : 0);
+    if (hasDigits && (q == end_ || ((kClasses[*q] & kClassBreak) != 0))) {
+      p_ = q;
+      const auto value = static_cast<std::int64_t>(magnitude);
+      return Value(*start == '-' ? -value : value);
+    }
+    // Then a plain decimal of at most 15 digits ("0.1234", "-2.5"): its digits as an
+    // integer and the power of ten are exact doubles, so their quotient is the correctly
+    // rounded value, as std::from_chars would give it.
+    if (hasDigits && q < end_ && *q == '.') {
+      const Byte* const intEnd = q;
+      const Byte* f = q + 1;
+      const auto intDigits = intEnd - (start + (*start == '-' ? 1 : 0));
+      while (f < end_ && *f >= '0' && *f <= '9' && (f - q - 1) + intDigits < 15) {
+        magnitude = magnitude * 10 + (*f++ - '0');
+      }
+      const auto fractionDigits = f - q - 1;
+      if (fractionDigits > 0 && (f == end_ || ((kClasses[*f] & kClassBreak) != 0))) {
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        p_ = f;
+        const double value =
+            static_cast<double>(magnitude) / kPow10[static_cast<std::size_t>(fractionDigits)];
+        return Value(*start == '-' ? -value : value);
+      }
+    }
+    SkipToken();
+    return ReadNumberToken(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(p_));
+  }
+
+  Value ParseWord() {
+    const Byte* start = p_;
+    SkipToken();
+    const std::string_view word(reinterpret_cast<const char*>(start),
+                                static_cast<std::size_t>(p_ - start));
+    if (word == "true") return Value(true);
+    if (word == "false") return Value(false);
+    if (word == "null") return Value();
+    return Fail();
+  }
+
+  const Byte* p_;
+  const Byte* const end_;
+  Scratch& scratch_;
+  int depth_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+bool IsJsonWhiteSpace(char32_t c) {
+  if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+  if (c < 0x85) return false;
+  return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
+         c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::string_view TrimJsonWhiteSpace(std::string_view text) {
+  const Byte* p = reinterpret_cast<const Byte*>(text.data());
+  const Byte* end = p + text.size();
+  while (p < end) {
+    if ((kClasses[*p] & kClassSpace) != 0) {
+      ++p;
+    } else if (const std::size_t n = UnicodeSpaceLength(p, end); n != 0) {
+      p += n;
+    } else {
+      break;
+    }
+  }
+  // From the back: a white-space character ends with its last byte; step back over the
+  // continuation bytes to its lead byte and test it from there.
+  while (end > p) {
+    if ((kClasses[end[-1]] & kClassSpace) != 0) {
+      --end;
+      continue;
+    }
+    const Byte* lead = end - 1;
+    while (lead > p && end - lead < 3 && (*lead & 0xC0) == 0x80) --lead;
+    if (*lead >= 0x80 && UnicodeSpaceLength(lead, end) == static_cast<std::size_t>(end - lead)) {
+      end = lead;
+      continue;
+    }
+    break;
+  }
+  return {reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)};
+}
+
+namespace {
+
+// The first value of text into out; false when there is none that reads.
+bool Decode(std::string_view text, Value& out) {
+  thread_local Reader::Scratch scratch;
+  const Byte* begin = reinterpret_cast<const Byte*>(text.data());
+  Reader reader(begin, begin + text.size(), scratch);
+  if (reader.AtEnd()) return false;
+  out = reader.ParseValue();
+  return !reader.failed();
+}
+
+}  // namespace
+
+std::optional<Value> TryDecodeJson(std::string_view text) {
+  std::optional<Value> out(std::in_place);
+  if (!Decode(text, *out)) return std::nullopt;
+  return out;
+}
+
+Value DecodeJson(std::string_view text) {
+  Value out;
+  if (!Decode(text, out)) return Value();
+  return out;
+}
+
+}  // namespace bridge
