@@ -1,5 +1,7 @@
 #include "launcher/loading_screen.h"
 
+#include <utility>
+
 #include "launcher/qx_check_update_util.h"
 #include "launcher/qx_copy_to_scard_util.h"
 #include "launcher/qx_main_entrance.h"
@@ -32,10 +34,13 @@ void AddDialogTemplate(Player& player) {
     GameObject& bg = Child(root, "bg");
     Child(bg, "titletxt").AddComponent<Text>("");
     Child(bg, "confirmtxt").AddComponent<Text>("");
-    for (const char* name : {"QuitBtn", "ConfirmBtn", "CancelBtn"}) {
+    // The captions as authored; Chinese channels replace them when a dialog opens.
+    for (const auto& [name, caption] :
+         {std::pair{"QuitBtn", "Quit"}, std::pair{"ConfirmBtn", "Confirm"},
+          std::pair{"CancelBtn", "Cancel"}}) {
       GameObject& button = Child(bg, name);
       button.AddComponent<platform::ui::Button>();
-      Child(button, "text").AddComponent<Text>("");
+      Child(button, "text").AddComponent<Text>(caption);
     }
     bg.FindChild("CancelBtn")->SetActive(false);
     root.AddComponent<launcher::QXUpdateConfirm>();
