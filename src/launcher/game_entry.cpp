@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "launcher/launcher_log.h"
+#include "launcher/qx_enter_game.h"
 #include "platform/process/process_state.h"
 
 namespace launcher {
@@ -10,7 +10,7 @@ namespace launcher {
 namespace {
 
 struct Entry {
-  GameEntry::Hook hook;
+  GameEntry::Hook hook = [](QXBaseMono& monoUtils) { QXEnterGame::StartGame(monoUtils); };
 };
 
 Entry& TheEntry() {
@@ -21,13 +21,9 @@ Entry& TheEntry() {
 }  // namespace
 
 void GameEntry::Enter(QXBaseMono& monoUtils) {
-  Entry& entry = TheEntry();
-  if (!entry.hook) {
-    LogError("EnterGame  no game entry");
-    return;
-  }
-  GameEntry::Hook hook = entry.hook;
-  hook(monoUtils);
+  // A copy: entering may replace the hook.
+  const GameEntry::Hook hook = TheEntry().hook;
+  if (hook) hook(monoUtils);
 }
 
 void GameEntry::SetHook(Hook hook) { TheEntry().hook = std::move(hook); }

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "launcher/life_token.h"
@@ -34,6 +35,11 @@ class QXMainEntrance : public QXBaseMono {
   // The preference that marks the first launch after install (0 absent, 1 afterwards).
   static constexpr const char* FirstInstallKey = "FirstInstall";
   static constexpr const char* StartUpVersion = "1.0.0";
+
+  QXMainEntrance() = default;
+  // The scene's loading pictures, set before creation as the scene would have them.
+  explicit QXMainEntrance(std::vector<platform::engine::GameObject*> loadingUI)
+      : LoadingUI(std::move(loadingUI)) {}
 
   // Alternative loading pictures; with two or more one is hidden at creation.
   std::vector<platform::engine::GameObject*> LoadingUI;

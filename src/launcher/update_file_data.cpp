@@ -2,7 +2,11 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
+#include <limits>
+#include <stdexcept>
 
 #include "launcher/launcher_log.h"
 #include "launcher/main_io_utils.h"
@@ -58,53 +62,86 @@ UpdateFileItem ReadItem(simdjson::dom::element value, std::string_view key) {
   return item;
 }
 
+// Paths and MD5 texts are plain printable ASCII almost always and go out as they are; anything
+// else takes the strict writer's escaping, so every list text is standard JSON.
+void AppendString(std::string& out, const std::string& text) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+  });
+  if (!plain) {
+    out.append(platform::json::WriteCompact(platform::json::Value(text)));
+    return;
+  }
+  out.push_back('"');
+  out.append(text);
+  out.push_back('"');
+}
+
 void AppendText(std::string& out, const std::optional<std::string>& text) {
   if (!text) {
     out.append("null");
     return;
   }
-  // The strict writer's escaping, so every list text is standard JSON.
-  out.append(platform::json::WriteCompact(platform::json::Value(*text)));
+  AppendString(out, *text);
 }
 
 }  // namespace
 
-UpdateFileMap::UpdateFileMap(const UpdateFileMap& other) : entries_(other.entries_) {
-  RebuildIndex();
+std::uint32_t UpdateFileMap::Hash(std::string_view key) {
+  const std::size_t h = std::hash<std::string_view>{}(key);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-UpdateFileMap& UpdateFileMap::operator=(const UpdateFileMap& other) {
-  if (this != &other) {
-    entries_ = other.entries_;
-    RebuildIndex();
+std::size_t UpdateFileMap::SlotOf(std::string_view key, std::uint32_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.entry == 0) return i;
+    if (slot.hash == hash && entries_[slot.entry - 1].first == key) return i;
   }
-  return *this;
+}
+
+void UpdateFileMap::Rehash(std::size_t slotCount) {
+  std::size_t size = 16;
+  while (size < slotCount) size *= 2;
+  slots_.assign(size, Slot{});
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const std::uint32_t hash = Hash(entries_[i].first);
+    slots_[SlotOf(entries_[i].first, hash)] = {hash, static_cast<std::uint32_t>(i + 1)};
+  }
+}
+
+void UpdateFileMap::Reserve(std::size_t n) {
+  entries_.reserve(n);
+  if (slots_.size() < 2 * n) Rehash(2 * n);
 }
 
 const UpdateFileItem* UpdateFileMap::Find(std::string_view key) const {
-  const auto found = index_.find(key);
-  return found == index_.end() ? nullptr : &entries_[found->second].second;
+  if (slots_.empty()) return nullptr;
+  const Slot& slot = slots_[SlotOf(key, Hash(key))];
+  return slot.entry == 0 ? nullptr : &entries_[slot.entry - 1].second;
 }
 
 bool UpdateFileMap::Set(std::string key, UpdateFileItem item) {
-  if (const auto found = index_.find(key); found != index_.end()) {
-    entries_[found->second].second = std::move(item);
+  if (entries_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
+    throw std::length_error("a file list holds at most 2^32 - 2 entries");
+  }
+  if (2 * (entries_.size() + 1) > slots_.size()) Rehash(4 * (entries_.size() + 1));
+  const std::uint32_t hash = Hash(key);
+  Slot& slot = slots_[SlotOf(key, hash)];
+  if (slot.entry != 0) {
+    entries_[slot.entry - 1].second = std::move(item);
     return false;
   }
   entries_.emplace_back(std::move(key), std::move(item));
-  index_.emplace(entries_.back().first, entries_.size() - 1);
+  slot = {hash, static_cast<std::uint32_t>(entries_.size())};
   return true;
 }
 
 void UpdateFileMap::Clear() {
-  index_.clear();
   entries_.clear();
-}
-
-void UpdateFileMap::RebuildIndex() {
-  index_.clear();
-  index_.reserve(entries_.size());
-  for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+  slots_.clear();
 }
 
 UpdateFileData UpdateFileData::FromJson(std::string_view text) {
@@ -166,7 +203,7 @@ std::string UpdateFileData::ToJson() const {
   for (const auto& [key, item] : Files) {
     if (!first) out.push_back(',');
     first = false;
-    out.append(platform::json::WriteCompact(platform::json::Value(key)));
+    AppendString(out, key);
     out.append(R"(:{"path":)");
     AppendText(out, item.path);
     out.append(R"(,"md5":)");

@@ -18,12 +18,11 @@
 // entries would be meant cannot be known).
 
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,13 +35,7 @@ namespace launcher {
 class UpdateFileMap {
  public:
   using Entry = std::pair<std::string, UpdateFileItem>;
-  using const_iterator = std::deque<Entry>::const_iterator;
-
-  UpdateFileMap() = default;
-  UpdateFileMap(const UpdateFileMap& other);
-  UpdateFileMap& operator=(const UpdateFileMap& other);
-  UpdateFileMap(UpdateFileMap&&) noexcept = default;
-  UpdateFileMap& operator=(UpdateFileMap&&) noexcept = default;
+  using const_iterator = std::vector<Entry>::const_iterator;
 
   const UpdateFileItem* Find(std::string_view key) const;
   bool Contains(std::string_view key) const { return Find(key) != nullptr; }
@@ -50,7 +43,7 @@ class UpdateFileMap {
   // Returns true when the key was added.
   bool Set(std::string key, UpdateFileItem item);
   void Clear();
-  void Reserve(std::size_t n) { index_.reserve(n); }
+  void Reserve(std::size_t n);
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
@@ -61,11 +54,19 @@ class UpdateFileMap {
   bool operator==(const UpdateFileMap& other) const { return entries_ == other.entries_; }
 
  private:
-  void RebuildIndex();
+  // One open-addressing slot: the key's hash and the entry's position + 1 (0: empty). Lists
+  // of a hundred thousand entries are read on every launch, so lookups stay in one flat array.
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t entry = 0;
+  };
+  static std::uint32_t Hash(std::string_view key);
+  // The slot of key, or the empty slot where it would go.
+  std::size_t SlotOf(std::string_view key, std::uint32_t hash) const;
+  void Rehash(std::size_t slotCount);
 
-  // A deque keeps its elements in place as it grows, so the index can view their keys.
-  std::deque<Entry> entries_;
-  std::unordered_map<std::string_view, std::size_t> index_;
+  std::vector<Entry> entries_;
+  std::vector<Slot> slots_;  // a power of two in size, at most half full
 };
 
 class UpdateFileData {

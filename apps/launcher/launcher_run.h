@@ -1,0 +1,56 @@
+#pragma once
+// The launcher program: one launch of the first scene on the headless player, in real time, on
+// a simulated device, drawn in the terminal.
+//
+//   LauncherOptions options;                  // no setup: the built-in sample
+//   int code = RunLauncher(options, std::cout, std::cin);
+//
+// With no version-service address the program publishes the built-in sample (a packaged
+// version in the package, a newer one on an embedded loopback server) and runs against it.
+// The device keeps its data folder between runs unless reset, so a second run starts from the
+// store the first one left.
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "launcher/terminal_view.h"
+
+namespace CLI {
+class App;
+}
+
+namespace launcher_app {
+
+// How a launch ends; the program's exit code.
+enum ExitCode : int {
+  kGameRunning = 0,   // the game's root object runs
+  kSetupError = 1,    // bad flags, an unreadable package, a server that cannot start
+  kQuitAtDialog = 2,  // a dialog was answered with quit (or its confirm quits)
+  kQuit = 3,          // the application quit without a dialog (terms refused)
+  kDialogLimit = 4,   // without a terminal, too many dialogs were confirmed in a row
+};
+
+struct LauncherOptions {
+  std::vector<std::string> versionUrls;  // empty: the built-in sample
+  std::filesystem::path device;          // the device folder
+  std::filesystem::path package;         // the installed package; empty: <device>/package/base.apk
+  std::string packageType = "EN";
+  bool reset = false;  // start from an empty data folder
+  DialogAnswer dialog = DialogAnswer::kQuit;
+  int dialogLimit = 10;
+  bool verbose = false;  // echo the engine log
+  bool interactive = false;
+  bool inPlace = false;
+};
+
+// The flags of the program, bound to options.
+void AddLauncherFlags(CLI::App& app, LauncherOptions& options);
+
+// The device folder when none is given: below the build tree.
+std::filesystem::path DefaultDeviceFolder();
+
+int RunLauncher(const LauncherOptions& options, std::ostream& out, std::istream& in);
+
+}  // namespace launcher_app

@@ -1,0 +1,369 @@
+// The whole update on a simulated device against a real loopback server: success, every fault
+// of the matrix ending in its dialog (and the update finishing once the fault is gone), the
+// lock-step batches, resumption after the process died, and hostile file lists.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "launcher/file_check_rule.h"
+#include "launcher/main_io_utils.h"
+#include "launcher/runtime_settings.h"
+#include "launcher/update_file_data.h"
+#include "platform/io/file_ops.h"
+#include "platform/web/web_client.h"
+#include "update_chain_fixture.h"
+
+namespace launcher {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using launcher_testing::ResourceSet;
+
+const ResourceSet kPackaged{"1.0.0",
+                            {{"a.txt", "alpha"},
+                             {"ui/b.bin", std::string("\x00\xff\x01\xfe", 4)},
+                             {"c.txt", "same everywhere"}}};
+// Changed, kept, added in a new folder, and two new files with one content (one md5).
+const ResourceSet kRemote{"1.0.1",
+                          {{"a.txt", "alpha, second edition"},
+                           {"ui/b.bin", std::string("\x00\xff\x01\xfe", 4)},
+                           {"c.txt", "same everywhere"},
+                           {"d/e.txt", "new in a new folder"},
+                           {"f.txt", "shared"},
+                           {"g/h.txt", "shared"}}};
+
+class UpdateTest : public launcher_testing::UpdateChainTest {
+ protected:
+  void SetUp() override {
+    UpdateChainTest::SetUp();
+    WritePackage(kPackaged);
+  }
+  // A launch from the entry component.
+  void Launch() { BuildScene(/*withEntrance=*/true); }
+  std::size_t Fetches(std::string_view file) const {
+    return server.RequestCount(CdnPath(kRemote, file));
+  }
+  bool Stored(std::string_view file) const {
+    return fs::exists(MainIoUtils::BundlePath() + kRemote.Md5Of(file));
+  }
+};
+
+TEST_F(UpdateTest, FirstLaunchCopiesThenUpdatesToTheRemoteVersion) {
+  Publish(kRemote);
+  Launch();
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+  EXPECT_EQ(Entries(), 1);
+  EXPECT_TRUE(OpenDialogs().empty());
+  ExpectBundleHolds(kRemote);
+  EXPECT_EQ(platform::io::ReadText(MainIoUtils::FileListBundlePath()), kRemote.FileListJson());
+  EXPECT_EQ(platform::io::ReadText(MainIoUtils::VersionBundlePath()),
+            check->RomateResVersion->VersionStr);
+  EXPECT_EQ(check->RomateResVersion->MainVersionData.v, "1.0.1");
+  // Only the changed and added files travel; the shared content once.
+  EXPECT_EQ(Fetches("a.txt"), 1u);
+  EXPECT_EQ(Fetches("ui/b.bin"), 0u);
+  EXPECT_EQ(Fetches("d/e.txt"), 1u);
+  // Both files of one content come in the same batch; the tidy-up copies one to the other.
+  EXPECT_EQ(Fetches("f.txt"), 1u);
+  EXPECT_EQ(Fetches("g/h.txt"), 1u);
+  EXPECT_TRUE(RuntimeSettings::Update);
+
+  // The next launch finds everything current: no copy, no download.
+  Kill();
+  Publish(kRemote);
+  Launch();
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+  EXPECT_EQ(Fetches("a.txt"), 1u);
+  const std::vector<std::string> infos = Infos();
+  EXPECT_EQ(std::count(infos.begin(), infos.end(), "Update  StartCopyRes_Step4_1"), 0);
+  ExpectBundleHolds(kRemote);
+}
+
+struct Fault {
+  const char* name;
+  std::function<void()> apply;
+  int dialog;  // 0: the game is entered without it
+  bool recovers = true;
+};
+
+TEST_F(UpdateTest, EveryFaultEndsInItsDialogAndTheUpdateFinishesOnceItIsGone) {
+  const std::string list = CdnPath(kRemote, "FileList");
+  const std::string file = CdnPath(kRemote, "a.txt");
+  const std::string body = kRemote.files[0].second;
+  const Fault faults[] = {
+      {"version 404", [&] { server.ServeStatus("/version", 404); }, 1010},
+      {"version 500", [&] { server.ServeStatus("/version", 500); }, 1010},
+      {"version reset", [&] { RuntimeSettings::VersionURL = {server.ResettingUrl("/version")}; },
+       1010},
+      {"version truncated", [&] { server.ServeTruncated("/version", VersionJson(kRemote), 9); },
+       1010},
+      {"file list 404", [&] { server.ServeStatus(list, 404); }, 0, false},
+      {"file list 500", [&] { server.ServeStatus(list, 500); }, 1009},
+      {"file list truncated", [&] { server.ServeTruncated(list, kRemote.FileListJson(), 20); },
+       1009},
+      {"file list corrupted",
+       [&] { server.ServeText(list, "{\"Files\":{\"a.txt\":{\"size\":\"7\"}}}"); }, 1009},
+      {"file list reset",
+       [&] {
+         server.ServeJson("/version", R"({"v":"1.0.1","data":{"url":")" +
+                                          server.ResettingUrl("/cdn/1.0.1") + R"("}})");
+       },
+       1009, false},
+      {"file 404", [&] { server.ServeStatus(file, 404); }, 1012},
+      {"file 500", [&] { server.ServeStatus(file, 500); }, 1012},
+      {"file truncated", [&] { server.ServeTruncated(file, body, 5); }, 1012},
+      {"file corrupted",
+       [&] {
+         std::string bad = body;
+         bad[3] = static_cast<char>(bad[3] ^ 0x20);
+         server.ServeText(file, bad);
+       },
+       1012},
+      {"file stalled", [&] { server.ServeStalled(file, body, 4); }, 1012},
+      {"too little disk", [&] { tools->Script("getFreeDiskSpace", std::int64_t{5}); }, 1003},
+  };
+  bool first = true;
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    if (!first) {
+      Kill();
+      platform::io::DeleteFolder(device->device.DataFolder() / "bundle");
+    }
+    first = false;
+    Publish(kRemote);
+    fault.apply();
+    const std::size_t fetchesBefore = Fetches("a.txt");
+    const std::size_t othersBefore = Fetches("d/e.txt");
+    Launch();
+    if (fault.dialog == 0) {
+      ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+      EXPECT_TRUE(OpenDialogs().empty());
+      ExpectBundleHolds(kPackaged);
+      continue;
+    }
+    ASSERT_TRUE(RunUntil([&] { return !OpenDialogs().empty(); }));
+    Frames(3);
+    EXPECT_EQ(OpenDialogs(), std::vector<int>{fault.dialog});
+    EXPECT_EQ(Entries(), 0);
+    EXPECT_FALSE(fs::exists(MainIoUtils::BundlePath() + kRemote.Md5Of("a.txt")))
+        << "nothing unchecked is stored";
+    if (fault.dialog == 1012) {
+      // Three passes, each fetching only the failing file again.
+      EXPECT_EQ(Fetches("a.txt") - fetchesBefore, 3u);
+      EXPECT_EQ(Fetches("d/e.txt") - othersBefore, 1u);
+    }
+    if (fault.dialog == 1003) {
+      EXPECT_EQ(Errors().back(), "SownAssetDiskSizeNotEnough  spaceSize 5 fileSize 10");
+    }
+    if (!fault.recovers) continue;
+    Publish(kRemote);
+    RuntimeSettings::VersionURL = {server.Url("/version")};
+    tools->ClearScripts();
+    Confirm();
+    ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+    EXPECT_TRUE(OpenDialogs().empty());
+    ExpectBundleHolds(kRemote);
+  }
+}
+
+TEST_F(UpdateTest, RetriesRunThreePassesPerRound) {
+  Publish(kRemote);
+  server.ServeStatus(CdnPath(kRemote, "a.txt"), 500);
+  Launch();
+  for (std::size_t round = 1; round <= 2; ++round) {
+    ASSERT_TRUE(RunUntil([&] { return DialogOpen(1012); }));
+    EXPECT_EQ(Fetches("a.txt"), 3 * round);
+    EXPECT_EQ(check->m_CurRetryDownTimes, 0);
+    Confirm();
+  }
+  EXPECT_EQ(Entries(), 0);
+}
+
+// Starts step 10 directly with the whole set as the difference.
+class DownloadTest : public UpdateTest {
+ protected:
+  void StartDownload(const ResourceSet& set) {
+    BuildScene(false);
+    auto remote = std::make_shared<UpdateVer>();
+    remote->LoadRemoteVersion(VersionJson(set));
+    check->RomateResVersion = remote;
+    const UpdateFileData list = UpdateFileData::FromJson(set.FileListJson());
+    std::vector<UpdateFileItem> diff;
+    for (const auto& [key, item] : list.Files) diff.push_back(item);
+    check->StartDownLoadRomateFile_Step10(remote, diff, list);
+  }
+  void Store(const ResourceSet& set, std::size_t index) {
+    platform::io::WriteFile(MainIoUtils::BundlePath() + set.Md5Of(set.files[index].first),
+                            set.files[index].second);
+  }
+  std::size_t Fetched(const ResourceSet& set) const {
+    std::size_t n = 0;
+    for (const auto& [path, content] : set.files) n += server.RequestCount(CdnPath(set, path));
+    return n;
+  }
+  static ResourceSet Numbered(int count) {
+    ResourceSet set{"1.0.1", {}};
+    for (int i = 0; i < count; ++i) {
+      // An even length: the check reads pairs of bytes, and a last odd byte counts only as
+      // "one byte more", whatever its value.
+      const std::string number = std::to_string(100000 + i);
+      set.files.push_back({"f" + std::to_string(i), "file number " + number});
+    }
+    return set;
+  }
+};
+
+struct BatchCase {
+  const char* name;
+  std::vector<std::size_t> stored;  // already under their md5 names
+  std::size_t firstBatch;           // requests of the first batch
+};
+
+class BatchTest : public DownloadTest, public ::testing::WithParamInterface<BatchCase> {};
+
+// Each case has a server of its own: a released stall stays released.
+TEST_P(BatchTest, FiveAtMostAndTheNextBatchOnlyWhenAllHaveEnded) {
+  platform::web::WebClient::Instance().Configure(
+      {.stallTimeout = 10s, .secondLength = 50ms, .caFile = ""});
+  const BatchCase& c = GetParam();
+  const ResourceSet set = Numbered(12);
+  for (const auto& [path, content] : set.files) {
+    server.ServeStalled(CdnPath(set, path), content, std::nullopt);
+  }
+  for (std::size_t index : c.stored) Store(set, index);
+  StartDownload(set);
+  // Every request of the batch has gone out; no further one while they are open.
+  ASSERT_TRUE(RunUntil([&] { return Fetched(set) == c.firstBatch; }));
+  Frames(5);
+  EXPECT_EQ(Fetched(set), c.firstBatch);
+  EXPECT_EQ(check->OpenRequests(), c.firstBatch);
+  server.ReleaseStalls();
+  std::size_t peak = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    peak = std::max(peak, check->OpenRequests());
+    return Entries() > 0;
+  }));
+  EXPECT_LE(peak, 5u);
+  EXPECT_EQ(Fetched(set), 12 - c.stored.size());
+  ExpectBundleHolds(set);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, BatchTest,
+    ::testing::Values(BatchCase{"none", {}, 5}, BatchCase{"first", {0}, 5},
+                      BatchCase{"two_leading_one_later", {0, 1, 4}, 4},
+                      BatchCase{"all_but_three", {0, 1, 2, 3, 4, 5, 6, 7, 8}, 3}),
+    [](const ::testing::TestParamInfo<BatchCase>& param) { return param.param.name; });
+
+TEST_F(DownloadTest, StoredFilesAllFinishInsideTheFirstBatchWithoutARequest) {
+  const ResourceSet set = Numbered(1000);
+  for (std::size_t i = 0; i < set.files.size(); ++i) Store(set, i);
+  StartDownload(set);
+  // Every item ended inside step 12 and step 13 followed in the same call.
+  EXPECT_EQ(check->m_DownLoadSucessFiles.size(), 1000u);
+  EXPECT_EQ(platform::io::ReadText(MainIoUtils::FileListBundlePath()), set.FileListJson());
+  EXPECT_EQ(Fetched(set), 0u);
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+  EXPECT_EQ(BundleFiles().size(), 1000u + 2);  // the files, FileList, Version
+}
+
+TEST_F(UpdateTest, ResumesAfterTheProcessDiedMidDownload) {
+  platform::web::WebClient::Instance().Configure(
+      {.stallTimeout = 10s, .secondLength = 50ms, .caFile = ""});
+  Publish(kRemote);
+  const std::string late = "d/e.txt";
+  server.ServeStalled(CdnPath(kRemote, late), "new in a new folder", 3);
+  Launch();
+  ASSERT_TRUE(RunUntil([&] { return Stored("a.txt") && Stored("f.txt"); }));
+  ASSERT_TRUE(server.WaitForRequests(CdnPath(kRemote, late), 1));
+  EXPECT_EQ(check->OpenRequests(), 1u);
+
+  Kill();
+  // What a write cut short by the dying process would leave: never taken as finished.
+  const fs::path stored = MainIoUtils::BundlePath() + kRemote.Md5Of(late);
+  platform::io::CreateFolders(stored.parent_path());
+  std::ofstream(platform::io::TemporaryNameFor(stored)) << "new in";
+  Publish(kRemote);
+  Launch();
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+  EXPECT_TRUE(OpenDialogs().empty());
+  EXPECT_EQ(Fetches("a.txt"), 1u) << "a stored file is not fetched again";
+  EXPECT_EQ(Fetches(late), 2u);
+  ExpectBundleHolds(kRemote);
+}
+
+TEST_F(UpdateTest, ResumesAfterTheProcessDiedMidTidyUp) {
+  // A first launch without a remote file list leaves the packaged store in force.
+  Publish(kRemote);
+  server.ServeStatus(CdnPath(kRemote, "FileList"), 404);
+  Launch();
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+  Kill();
+
+  // A file where a folder must go stops the tidy-up part way; the process dies there.
+  const std::string bundle = MainIoUtils::BundlePath();
+  platform::io::WriteFile(bundle + "d", "in the way");
+  Publish(kRemote);
+  Launch();
+  ASSERT_TRUE(RunUntil([&] { return DialogOpen(1011); }));
+  EXPECT_EQ(platform::io::ReadText(MainIoUtils::FileListBundlePath()), kPackaged.FileListJson());
+  EXPECT_EQ(Entries(), 0);
+  Kill();
+  platform::io::DeleteFile(MainIoUtils::BundlePath() + "d");
+
+  Publish(kRemote);
+  Launch();
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+  EXPECT_TRUE(OpenDialogs().empty());
+  ExpectBundleHolds(kRemote);
+}
+
+TEST_F(UpdateTest, HostileFileListsWriteNothingOutsideTheBundle) {
+  const std::string md5 = FileCheckMd5(std::string("evil"));
+  auto entry = [&](const std::string& key, const std::string& path, const std::string& sum) {
+    return "\"" + key + "\":{\"path\":\"" + path + "\",\"md5\":\"" + sum + "\",\"size\":4}";
+  };
+  const std::string outside = (device->root.path() / "abs").string();
+  struct Case {
+    const char* name;
+    std::string list;
+    int dialog;
+  } cases[] = {
+      {"parent", "{\"Files\":{" + entry("../evil", "../evil", md5) + "}}", 1012},
+      {"absolute", "{\"Files\":{" + entry("abs", outside, md5) + "}}", 1012},
+      {"backslash", "{\"Files\":{" + entry("a\\\\b", "..\\\\evil", md5) + "}}", 1012},
+      {"nul", "{\"Files\":{" + entry("x", "x\\u0000/../../evil", md5) + "}}", 1012},
+      {"md5 leaving", "{\"Files\":{" + entry("ok", "ok", md5 + "/../../evil") + "}}", 1012},
+      {"md5 parent", "{\"Files\":{" + entry("ok", "ok", "..") + "}}", 1012},
+      {"duplicate",
+       "{\"Files\":{" + entry("a.txt", "a.txt", md5) + "," + entry("a.txt", "../evil", md5) + "}}",
+       1009},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!first) Kill();
+    first = false;
+    platform::io::DeleteFolder(device->device.DataFolder() / "bundle");
+    const std::vector<std::string> before = FilesOutsideBundle();
+    Publish(kRemote);
+    server.ServeText(CdnPath(kRemote, "FileList"), c.list);
+    server.ServeText(CdnPath(kRemote, "ok"), "evil");
+    Launch();
+    ASSERT_TRUE(RunUntil([&] { return !OpenDialogs().empty(); }));
+    EXPECT_EQ(OpenDialogs(), std::vector<int>{c.dialog});
+    EXPECT_EQ(FilesOutsideBundle(), before);
+    EXPECT_EQ(server.RequestCount(CdnPath(kRemote, "ok")), 0u);
+    EXPECT_FALSE(fs::exists(device->root.path() / "evil"));
+    EXPECT_FALSE(fs::exists(device->device.DataFolder() / "evil"));
+  }
+}
+
+}  // namespace
+}  // namespace launcher
