@@ -7,7 +7,8 @@
 #include <fstream>
 #include <initializer_list>
 
-#include "platform/engine/application.h"
+#include "host/activity.h"
+#include "host/java_errors.h"
 #include "platform/io/device.h"
 #include "platform/io/file_ops.h"
 #include "platform/zip/zip_archive.h"
@@ -22,17 +23,6 @@ using platform::java::JavaObject;
 using platform::java::Result;
 
 constexpr std::int64_t kMB = 1024 * 1024;
-
-class ActivityObject : public JavaObject {
- public:
-  const std::string& ClassName() const override {
-    static const std::string kName = "com.tavrin.engine.player.GameActivity";
-    return kName;
-  }
-  Result Call(std::string_view method, const std::vector<Arg>&) override {
-    throw JavaException("NoSuchMethodError: " + std::string(method));
-  }
-};
 
 class PluginObject : public JavaObject {
  public:
@@ -144,15 +134,12 @@ std::string AssetEntry(const std::string& src) { return "assets/" + src; }
 
 std::shared_ptr<DeviceToolsPlugin> DeviceToolsPlugin::Install() {
   auto state = std::make_shared<DeviceToolsPlugin>();
-  state->activity_ = std::make_shared<ActivityObject>();
-  auto& registry = platform::java::ClassRegistry::Instance();
-  registry.Register(std::string(kDeviceToolsClass), [state]() -> std::shared_ptr<JavaObject> {
-    state->NoteObjectCreated();
-    return std::make_shared<PluginObject>(state);
-  });
-  registry.SetStaticField(std::string(platform::engine::Application::kPlayerJavaClass),
-                          std::string(platform::engine::Application::kCurrentActivityField),
-                          state->activity_);
+  state->activity_ = host::Activity::Install();
+  platform::java::ClassRegistry::Instance().Register(std::string(kDeviceToolsClass),
+                                                     [state]() -> std::shared_ptr<JavaObject> {
+                                                       state->NoteObjectCreated();
+                                                       return std::make_shared<PluginObject>(state);
+                                                     });
   return state;
 }
 
@@ -221,14 +208,13 @@ Result DeviceToolsPlugin::Receive(std::string_view method, const std::vector<Arg
   const auto& all = Signatures();
   auto it =
       std::find_if(all.begin(), all.end(), [&](const Signature& s) { return s.method == method; });
-  if (it == all.end()) throw JavaException("NoSuchMethodError: " + std::string(method));
+  if (it == all.end()) throw NoSuchMethod(method);
   bool matches = it->params.size() == args.size();
   for (std::size_t i = 0; matches && i < args.size(); ++i) {
     matches = Matches(it->params[i], args[i], activity_);
   }
   if (!matches) {
-    throw JavaException("NoSuchMethodError: " + std::string(method) +
-                        " does not take these arguments");
+    throw NoSuchMethod(method, "does not take these arguments");
   }
   {
     std::lock_guard lock(mutex_);

@@ -3,9 +3,9 @@
 // simulated, together with the engine's current activity.
 //
 // Install registers the plug-in class "com.tavrin.plugin.tools.TarnPluginTools" with the Java
-// class registry and sets the activity object in the static field
-// platform::engine::Application::kCurrentActivityField of kPlayerJavaClass. Every object of the
-// class shares one state. The methods answer with the desktop's real figures where it has them:
+// class registry and takes the shared current activity (host::Activity, in the engine's player
+// class's static "currentActivity") as the one its methods expect. Every object of the class
+// shares one state. The methods answer with the desktop's real figures where it has them:
 //   getFreeDiskSpace    free space of the current device's data folder, whole MB (int64)
 //   getMemorySize       total memory, whole MB (int64)
 //   getMemoryAvailable  available memory, whole MB (int64)

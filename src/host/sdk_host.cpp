@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "host/java_errors.h"
 #include "platform/engine/player.h"
 #include "platform/java/java_object.h"
 #include "platform/json/strict_json.h"
@@ -22,14 +23,11 @@ class BridgeObject : public platform::java::JavaObject {
 
   platform::java::Result Call(std::string_view method,
                               const std::vector<platform::java::Arg>& args) override {
-    const Path path =
-        method == "TarnNativeMethod" ? Path::kKeyed
-        : method == "Tarn2SDK"
-            ? Path::kSession
-            : throw platform::java::JavaException("NoSuchMethodError: " + std::string(method));
+    const Path path = method == "TarnNativeMethod" ? Path::kKeyed
+                      : method == "Tarn2SDK"       ? Path::kSession
+                                                   : throw NoSuchMethod(method);
     if (args.size() != 1 || !std::holds_alternative<std::string>(args[0])) {
-      throw platform::java::JavaException("NoSuchMethodError: " + std::string(method) +
-                                          " takes one string");
+      throw NoSuchMethod(method, "takes one string");
     }
     return host_->Receive(instance_, path, std::get<std::string>(args[0]));
   }

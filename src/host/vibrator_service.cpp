@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/java/engine_player.h"
+#include "host/activity.h"
+#include "host/java_errors.h"
 
 namespace host {
 
@@ -35,42 +36,26 @@ class Forwarder : public JavaObject {
   std::string className_;
 };
 
-// The engine's player class has only static fields here.
-class EmptyClass : public JavaObject {
- public:
-  explicit EmptyClass(std::string name) : className_(std::move(name)) {}
-  const std::string& ClassName() const override { return className_; }
-  Result Call(std::string_view method, const std::vector<Arg>&) override {
-    throw JavaException("NoSuchMethodError: " + std::string(method));
-  }
-
- private:
-  std::string className_;
-};
-
-[[noreturn]] void NoSuchMethod(std::string_view method) {
-  throw JavaException("NoSuchMethodError: " + std::string(method));
-}
-
 template <typename T>
 const T& ArgAs(const std::vector<Arg>& args, std::size_t i, std::string_view method) {
-  if (i >= args.size() || !std::holds_alternative<T>(args[i])) NoSuchMethod(method);
+  if (i >= args.size() || !std::holds_alternative<T>(args[i])) throw NoSuchMethod(method);
   return std::get<T>(args[i]);
 }
 
 }  // namespace
 
 Result VibrationEffect::Call(std::string_view method, const std::vector<Arg>&) {
-  NoSuchMethod(method);
+  throw NoSuchMethod(method);
 }
 
 std::shared_ptr<VibratorService> VibratorService::Install(std::int32_t sdkInt) {
   auto service = std::make_shared<VibratorService>();
+  std::weak_ptr<VibratorService> weak = service;
+  Activity::Install()->AddSystemService("vibrator", [weak]() -> std::shared_ptr<JavaObject> {
+    if (weak.expired()) throw JavaException("DeadObjectException: the vibrator service is gone");
+    return std::make_shared<Forwarder>(weak, "vibrator", "android.os.SystemVibrator");
+  });
   auto& java = platform::java::ClassRegistry::Instance();
-  const std::string player(platform::java::kEnginePlayerClass);
-  java.RegisterStatics(player, std::make_shared<EmptyClass>(player));
-  java.SetStaticField(player, std::string(platform::java::kCurrentActivityField),
-                      std::make_shared<Forwarder>(service, "activity", "android.app.Activity"));
   java.SetStaticInt("android.os.Build$VERSION", "SDK_INT", sdkInt);
   if (sdkInt >= 26) {
     java.RegisterStatics(
@@ -115,13 +100,6 @@ int VibratorService::LiveEffects() const {
 Result VibratorService::Receive(std::string_view target, std::string_view method,
                                 const std::vector<Arg>& args) {
   std::lock_guard lock(mutex_);
-  if (target == "activity") {
-    if (method != "getSystemService" || ArgAs<std::string>(args, 0, method) != "vibrator") {
-      NoSuchMethod(method);
-    }
-    return std::shared_ptr<JavaObject>(
-        std::make_shared<Forwarder>(weak_from_this(), "vibrator", "android.os.SystemVibrator"));
-  }
   if (std::find(failing_.begin(), failing_.end(), method) != failing_.end()) {
     throw JavaException("java.lang.RuntimeException: " + std::string(method) + " failed");
   }
@@ -149,7 +127,7 @@ Result VibratorService::Dispatch(std::string_view target, std::string_view metho
       if (args.size() == 3) data.amplitudes = ArgAs<std::vector<std::int32_t>>(args, 1, method);
       data.repeat = ArgAs<std::int32_t>(args, args.size() - 1, method);
     } else {
-      NoSuchMethod(method);
+      throw NoSuchMethod(method);
     }
     effects_.push_back(effect);
     data.id = static_cast<int>(effects_.size());
@@ -163,7 +141,7 @@ Result VibratorService::Dispatch(std::string_view target, std::string_view metho
     if (args.size() == 1 && std::holds_alternative<std::shared_ptr<JavaObject>>(args[0])) {
       const auto* effect = dynamic_cast<const VibrationEffect*>(
           std::get<std::shared_ptr<JavaObject>>(args[0]).get());
-      if (effect == nullptr) NoSuchMethod(method);
+      if (effect == nullptr) throw NoSuchMethod(method);
       call.effect = effect->data;
       return std::monostate{};
     }
@@ -177,7 +155,7 @@ Result VibratorService::Dispatch(std::string_view target, std::string_view metho
       return std::monostate{};
     }
   }
-  NoSuchMethod(method);
+  throw NoSuchMethod(method);
 }
 
 }  // namespace host

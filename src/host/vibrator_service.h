@@ -1,12 +1,12 @@
 #pragma once
 // VibratorService: the phone's vibrator as its Java side presents it, simulated.
 //
-// Installing it registers, with the Java class registry: the engine's player class with its
-// static "currentActivity" (an activity whose getSystemService("vibrator") gives this
-// service), "SDK_INT" of "android.os.Build$VERSION", and from API level 26 the static side of
-// "android.os.VibrationEffect" ("DEFAULT_AMPLITUDE", "createOneShot", "createWaveform"). Every
-// call on the vibrator and on the effect class is recorded with its arguments; effects are
-// objects that keep what they were made from.
+// Installing it adds "vibrator" to the system services of the shared current activity
+// (host::Activity, in the engine's player class's static "currentActivity"), and registers,
+// with the Java class registry, "SDK_INT" of "android.os.Build$VERSION", and from API level 26
+// the static side of "android.os.VibrationEffect" ("DEFAULT_AMPLITUDE", "createOneShot",
+// "createWaveform"). Every call on the vibrator and on the effect class is recorded with its
+// arguments; effects are objects that keep what they were made from.
 //
 //   auto vibrator = host::VibratorService::Install(26);
 //   ...play something...
@@ -59,7 +59,7 @@ struct VibratorCall {
   std::optional<EffectData> effect;
 };
 
-class VibratorService : public std::enable_shared_from_this<VibratorService> {
+class VibratorService {
  public:
   static std::shared_ptr<VibratorService> Install(std::int32_t sdkInt);
 

@@ -121,17 +121,7 @@ TEST(CamelCaseTest, Table) {
   for (const auto& [name, camel] : kCases) EXPECT_EQ(ToCamelCase(name), camel) << name;
 }
 
-class VLMJsonParseObjectTest : public BridgeTest {
- protected:
-  // Lines that report a failed read.
-  std::vector<std::string> FromJsonErrors() const {
-    std::vector<std::string> out;
-    for (const std::string& line : Infos()) {
-      if (line.rfind("FromJson error: ", 0) == 0) out.push_back(line);
-    }
-    return out;
-  }
-};
+class VLMJsonParseObjectTest : public BridgeTest {};
 
 TEST_F(VLMJsonParseObjectTest, NullGivesNoRecordAndNoLine) {
   EXPECT_EQ(TestAd::FromJson(Value()), std::nullopt);

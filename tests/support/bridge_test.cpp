@@ -1,6 +1,7 @@
 #include "support/bridge_test.h"
 
 #include "bridge/bridge_error.h"
+#include "bridge/native_agent_manager.h"
 #include "platform/java/java_object.h"
 #include "platform/json/strict_json.h"
 #include "platform/process/process_state.h"
@@ -81,6 +82,17 @@ std::vector<std::string> BridgeTest::Infos() const {
 std::vector<std::string> BridgeTest::Errors() const { return log->Errors(); }
 std::vector<std::string> BridgeTest::Warnings() const {
   return log->Texts(platform::engine::LogLevel::kWarning);
+}
+std::vector<std::string> BridgeTest::FromJsonErrors() const {
+  std::vector<std::string> out;
+  for (const std::string& line : Infos()) {
+    if (line.rfind("FromJson error: ", 0) == 0) out.push_back(line);
+  }
+  return out;
+}
+
+std::size_t BridgeTest::Records(std::int32_t key) const {
+  return bridge::NativeAgentManager::Instance().CallbackCount(key);
 }
 
 platform::json::Map MapOf(std::string_view json) {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +65,12 @@ class BridgeTest : public ::testing::Test {
   std::vector<std::string> Infos() const;
   std::vector<std::string> Errors() const;
   std::vector<std::string> Warnings() const;
+  // The info lines of records that did not read ("FromJson error: ..."); the bridge writes other
+  // info lines too.
+  std::vector<std::string> FromJsonErrors() const;
+
+  // How many callback records the registry holds under a key.
+  std::size_t Records(std::int32_t key) const;
 
   std::unique_ptr<platform::engine::Player> player;
   std::shared_ptr<host::SdkHost> host;

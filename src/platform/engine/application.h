@@ -8,19 +8,22 @@
 //   app.Quit();                 // the program's frame loop sees QuitRequested() and ends
 //
 // On a phone the engine's Java player class holds the current activity in a static field;
-// the simulated native side sets it under these names (platform::java::ClassRegistry).
+// the simulated native side sets it under these names (platform::java::ClassRegistry). They
+// are the Java side's names, kept once in platform/java/engine_player.h.
 //
 // Main thread only.
 
 #include <string>
 #include <string_view>
 
+#include "platform/java/engine_player.h"
+
 namespace platform::engine {
 
 class Application {
  public:
-  static constexpr std::string_view kPlayerJavaClass = "com.tavrin.engine.player.EnginePlayer";
-  static constexpr std::string_view kCurrentActivityField = "currentActivity";
+  static constexpr std::string_view kPlayerJavaClass = platform::java::kEnginePlayerClass;
+  static constexpr std::string_view kCurrentActivityField = platform::java::kCurrentActivityField;
 
   // Sleep time-outs: never dim the screen, or follow the system setting (the default).
   static constexpr int kNeverSleep = -1;

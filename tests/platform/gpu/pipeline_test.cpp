@@ -12,11 +12,11 @@
 #include "platform/gpu/recording_render_pipeline.h"
 #include "platform/gpu/scriptable_renderer.h"
 #include "platform/process/process_state.h"
+#include "support/render_scene.h"
 
 namespace {
 
 using namespace platform::gpu;
-using Kind = ScriptableRenderContext::Event::Kind;
 
 class PipelineTest : public ::testing::Test {
  protected:
@@ -25,30 +25,11 @@ class PipelineTest : public ::testing::Test {
 
   MeshRenderer& Unit(const std::string& name, int queue, std::vector<std::string> tags,
                      int layer = 0) {
-    std::vector<ShaderPass> passes;
-    for (const auto& tag : tags) passes.push_back({tag + "Pass", ShaderTagId(tag)});
-    auto shader = std::make_shared<Shader>(name, queue, passes);
-    auto& renderer = player.CreateObject(name).AddComponent<MeshRenderer>();
-    renderer.sharedMaterial = std::make_shared<Material>(shader);
-    renderer.layer = layer;
-    return renderer;
+    return testing_support::AddRenderUnit(player, name, queue, tags, layer);
   }
 
-  // "camera:object/tag" per draw, "+name"/"-name" per profiling marker.
   static std::vector<std::string> Trace(const ScriptableRenderContext& context) {
-    std::vector<std::string> out;
-    for (const auto& e : context.events()) {
-      if (e.kind == Kind::kDraw) {
-        out.push_back(e.draw.camera + ":" + e.draw.renderer->gameObject().Name() + "/" +
-                      e.draw.passTag);
-      } else if (e.kind == Kind::kCommand) {
-        out.push_back((e.command.kind == RenderCommand::Kind::kBeginSample ? "+" : "-") +
-                      e.command.name);
-      } else {
-        out.push_back("submit");
-      }
-    }
-    return out;
+    return testing_support::RenderTrace(context);
   }
 
   platform::engine::Player player;

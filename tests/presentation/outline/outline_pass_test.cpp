@@ -11,12 +11,12 @@
 #include "platform/gpu/recording_render_pipeline.h"
 #include "platform/process/process_state.h"
 #include "presentation/outline/outline_render_pass_feature.h"
+#include "support/render_scene.h"
 
 namespace {
 
 using namespace platform::gpu;
 using presentation::outline::OutlineRenderPassFeature;
-using Kind = ScriptableRenderContext::Event::Kind;
 
 class OutlinePassTest : public ::testing::Test {
  protected:
@@ -27,26 +27,11 @@ class OutlinePassTest : public ::testing::Test {
   ~OutlinePassTest() override { platform::ProcessState::ResetAllForTests(); }
 
   void Unit(const std::string& name, int queue, std::vector<std::string> tags, int layer) {
-    std::vector<ShaderPass> passes;
-    for (const auto& tag : tags) passes.push_back({tag, ShaderTagId(tag)});
-    auto& r = player.CreateObject(name).AddComponent<MeshRenderer>();
-    r.sharedMaterial = std::make_shared<Material>(std::make_shared<Shader>(name, queue, passes));
-    r.layer = layer;
-    r.renderingLayerMask = 1u << 7;
+    testing_support::AddRenderUnit(player, name, queue, tags, layer).renderingLayerMask = 1u << 7;
   }
 
   static std::vector<std::string> Trace(const ScriptableRenderContext& context) {
-    std::vector<std::string> out;
-    for (const auto& e : context.events()) {
-      if (e.kind == Kind::kDraw) {
-        out.push_back(e.draw.camera + ":" + e.draw.renderer->gameObject().Name() + "/" +
-                      e.draw.passTag);
-      } else if (e.kind == Kind::kCommand) {
-        out.push_back((e.command.kind == RenderCommand::Kind::kBeginSample ? "+" : "-") +
-                      e.command.name);
-      }
-    }
-    return out;
+    return testing_support::RenderTrace(context, testing_support::Submits::kLeftOut);
   }
 
   platform::engine::Player player;

@@ -267,22 +267,20 @@ void Request(std::string name, std::int32_t okKey, std::vector<std::string>& hea
                      }));
 }
 
-std::size_t Count(std::int32_t key) { return NativeAgentManager::Instance().CallbackCount(key); }
-
 TEST_F(FacadeToolkitTest, AnsweredRequestsLeaveNoPartnerBehind) {
   std::vector<std::string> heard;
   Request("a", kGetOk, heard);
   Request("b", kGetOk, heard);
   host->PostKeyed(kGetOk, Map{}, Delivery::kNow);  // answers both pending requests
-  EXPECT_EQ(Count(kGetOk), 0u);
-  EXPECT_EQ(Count(kFail), 0u);
+  EXPECT_EQ(Records(kGetOk), 0u);
+  EXPECT_EQ(Records(kFail), 0u);
 
   Request("c", kGetOk, heard);
   host->PostKeyed(kFail, Map{{"errorCode", 5}}, Delivery::kNow);
   host->PostKeyed(kFail, Map{{"errorCode", 6}}, Delivery::kNow);
   EXPECT_EQ(heard, (std::vector<std::string>{"a ok", "b ok", "c failed 5"}));
-  EXPECT_EQ(Count(kGetOk), 0u);
-  EXPECT_EQ(Count(kFail), 0u);
+  EXPECT_EQ(Records(kGetOk), 0u);
+  EXPECT_EQ(Records(kFail), 0u);
 }
 
 TEST_F(FacadeToolkitTest, SharedFailureKeyDropsOnlyThePartnersOfTheAnsweredRequests) {
@@ -314,7 +312,7 @@ TEST_F(FacadeToolkitTest, SharedFailureKeyDropsOnlyThePartnersOfTheAnsweredReque
     host->PostKeyed(c.success, Map{}, Delivery::kNow);
     host->PostKeyed(kFail, Map{{"errorCode", 9}}, Delivery::kNow);
     EXPECT_EQ(heard, c.heard);
-    for (std::int32_t key : {kGetOk, kSetOk, kFail}) EXPECT_EQ(Count(key), 0u) << key;
+    for (std::int32_t key : {kGetOk, kSetOk, kFail}) EXPECT_EQ(Records(key), 0u) << key;
   }
 }
 
@@ -323,11 +321,11 @@ TEST_F(FacadeToolkitTest, PartnerStaysWhenTheAnswerDoesNotParse) {
   Request("a", kGetOk, heard);
   EXPECT_THROW(NativeAgentManager::Instance().OnNativeCallback(kFail, nullptr),
                bridge::ConversionError);
-  EXPECT_EQ(Count(kGetOk), 1u);
-  EXPECT_EQ(Count(kFail), 1u);
+  EXPECT_EQ(Records(kGetOk), 1u);
+  EXPECT_EQ(Records(kFail), 1u);
   host->PostKeyed(kGetOk, Map{}, Delivery::kNow);
   EXPECT_EQ(heard, (std::vector<std::string>{"a ok"}));
-  EXPECT_EQ(Count(kFail), 0u);
+  EXPECT_EQ(Records(kFail), 0u);
 }
 
 TEST_F(FacadeToolkitTest, RepeatedRequestInsideTheAnswerKeepsItsOwnPartner) {
@@ -348,8 +346,8 @@ TEST_F(FacadeToolkitTest, RepeatedRequestInsideTheAnswerKeepsItsOwnPartner) {
       OnceRecord(kFail, kCodeParse, [&](std::int32_t) { heard.push_back("first failed"); }));
   host->PostKeyed(kGetOk, Map{}, Delivery::kNow);
   EXPECT_EQ(heard, (std::vector<std::string>{"first ok", "again failed 3"}));
-  EXPECT_EQ(Count(kGetOk), 0u);
-  EXPECT_EQ(Count(kFail), 0u);
+  EXPECT_EQ(Records(kGetOk), 0u);
+  EXPECT_EQ(Records(kFail), 0u);
 }
 
 TEST_F(FacadeToolkitTest, PairWithAMissingSideIsAPlainOneShotRecord) {
@@ -361,7 +359,7 @@ TEST_F(FacadeToolkitTest, PairWithAMissingSideIsAPlainOneShotRecord) {
   EXPECT_FALSE(NativeAgentManager::Instance().HasCallbackList(kSetOk));
   host->PostKeyed(kFail, Map{{"errorCode", 1}}, Delivery::kNow);
   EXPECT_EQ(heard, (std::vector<std::string>{"failed 1"}));
-  EXPECT_EQ(Count(kFail), 0u);
+  EXPECT_EQ(Records(kFail), 0u);
 }
 
 // --- session completions -----------------------------------------------------------------

@@ -28,12 +28,7 @@ using A = VLMGameSupportAction;
 
 constexpr const char* kReachabilityError = "推送返回结果类型出错";
 
-class VelmoSupportTest : public BridgeTest {
- protected:
-  std::size_t Records(std::int32_t key) const {
-    return NativeAgentManager::Instance().CallbackCount(key);
-  }
-};
+class VelmoSupportTest : public BridgeTest {};
 
 // Runs a parser over a JSON argument map (nullopt: no map); nullopt when it fails.
 template <typename... T>

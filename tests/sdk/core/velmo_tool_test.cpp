@@ -69,17 +69,6 @@ using Events = std::vector<std::string>;
 
 class VelmoToolTest : public BridgeTest {
  protected:
-  std::size_t Records(std::int32_t key) const {
-    return NativeAgentManager::Instance().CallbackCount(key);
-  }
-  // The engine info lines of records that did not read; the bridge writes other info lines too.
-  std::vector<std::string> FromJsonErrors() const {
-    std::vector<std::string> out;
-    for (const std::string& line : Infos()) {
-      if (line.rfind("FromJson error: ", 0) == 0) out.push_back(line);
-    }
-    return out;
-  }
   void Deliver(std::int32_t key, std::optional<Map> params) {
     host->PostKeyed(key, std::move(params), Delivery::kNow);
   }
