@@ -107,9 +107,10 @@ struct SyncSocketClient::State {
 };
 
 void SyncSocketClient::Run::Close() {
-  owner->Report(false);
+  // The flags drop first, so whoever hears the report already sees the connection gone.
   isRunning = false;
   connected = false;
+  owner->Report(false);
   thread.Call([this] { CloseOnThread(); });
   thread.Retire();
 }
