@@ -63,10 +63,13 @@ class WebRequest {
   const std::string& Url() const;
 
   // co_await request (after Send): resumes the routine in the frame the result arrives in, and
-  // yields the result.
+  // yields the result. The routine always waits for a routine phase, even when the result is
+  // already in: a fast answer (or a main thread held up between Send and co_await) must not
+  // run the rest of the routine inside the call that started it, or what the caller does next
+  // would depend on how the threads were scheduled.
   struct Awaiter {
     const WebRequest& request;
-    bool await_ready() const { return request.IsDone(); }
+    bool await_ready() const { return false; }
     void await_suspend(engine::Routine::Handle handle) const;
     const WebResult& await_resume() const { return request.Result(); }
   };

@@ -241,6 +241,36 @@ TEST_F(WebRequestTest, RoutineResumesOnTheMainThreadInsideAFrame) {
   EXPECT_TRUE(seen.inTick);
 }
 
+TEST_F(WebRequestTest, AResultAlreadyInStillWaitsForARoutinePhase) {
+  // The main thread held up between Send and co_await, long enough for the whole answer: the
+  // routine still goes on only in a frame, never inside the call that started it.
+  server.ServeText("/fast", "quick");
+  auto& host = player.CreateObject("loader").AddComponent<Host>();
+  struct Seen {
+    bool finishedOnWorker = false;
+    std::optional<std::string> text;
+    bool inTick = false;
+  } seen;
+  host.StartRoutine([](std::string url, Seen& out) -> Routine {
+    auto request = WebRequest::Get(std::move(url), 5);
+    request.Send();
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (WebClient::Instance().ActiveTransfers() > 0 && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(1ms);
+    }
+    out.finishedOnWorker = WebClient::Instance().ActiveTransfers() == 0;
+    const WebResult& result = co_await request;
+    out.text = result.Text();
+    out.inTick = Player::Current().InTick();
+  }(server.Url("/fast"), seen));
+  ASSERT_TRUE(seen.finishedOnWorker);
+  EXPECT_FALSE(seen.text.has_value()) << "resumed inside StartRoutine";
+  player.Tick(1.0 / 60);
+  ASSERT_TRUE(seen.text.has_value());
+  EXPECT_EQ(*seen.text, "quick");
+  EXPECT_TRUE(seen.inTick);
+}
+
 TEST_F(WebRequestTest, ManyRequestsAreUnderWayAtOnce) {
   constexpr int kCount = 12;
   std::vector<WebRequest> requests;
