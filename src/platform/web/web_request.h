@@ -27,6 +27,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/engine/routine.h"
 #include "platform/web/web_result.h"
@@ -57,6 +58,9 @@ class WebRequest {
   bool IsDone() const;
   // Throws std::logic_error before IsDone.
   const WebResult& Result() const;
+  // Moves the body out of a done request (Result().body is empty afterwards), so a large
+  // download reaches its user without a copy. Throws std::logic_error before IsDone.
+  std::vector<std::uint8_t> TakeBody();
   // Aborts the transfer (if any); nothing is delivered afterwards. Harmless twice.
   void Dispose();
   bool Disposed() const;

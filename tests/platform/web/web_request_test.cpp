@@ -148,6 +148,20 @@ TEST_F(WebRequestTest, BytesArriveExactlyAndFailuresCarryNoBody) {
   const WebResult missing = Fetch(WebRequest::Get(server.Url("/missing")));
   EXPECT_FALSE(missing.ok);
   EXPECT_THAT(missing.body, IsEmpty());
+
+  // A body of many chunks (room for it is reserved from its announced length) comes out whole,
+  // and TakeBody hands it over once.
+  std::vector<std::uint8_t> large(3 << 20);
+  for (std::size_t i = 0; i < large.size(); ++i)
+    large[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  server.ServeBytes("/large", large);
+  auto request = WebRequest::Get(server.Url("/large"));
+  EXPECT_THROW(request.TakeBody(), std::logic_error);
+  request.Send();
+  ASSERT_TRUE(RunUntil([&] { return request.IsDone(); }));
+  ASSERT_TRUE(request.Result().ok) << request.Result().error;
+  EXPECT_TRUE(request.TakeBody() == large);
+  EXPECT_THAT(request.Result().body, IsEmpty());
 }
 
 TEST_F(WebRequestTest, OwnTimeOutFailsWithCodeZero) {
