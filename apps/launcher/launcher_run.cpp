@@ -12,6 +12,7 @@
 #include "host/sdk_host.h"
 #include "launcher/content_server.h"
 #include "launcher/content_tool.h"
+#include "launcher/debug_channel.h"
 #include "launcher/game_entry.h"
 #include "launcher/launcher_resources.h"
 #include "launcher/loading_screen.h"
@@ -77,7 +78,8 @@ void AddLauncherFlags(CLI::App& app, LauncherOptions& options) {
       "Runs the launcher's start-up on a simulated device: version request, first-run copy, "
       "resource update and entering the game. With no version-service address it runs the "
       "built-in sample against an embedded loopback server.\n"
-      "Exit codes: 0 the game runs, 1 setup error, 2 quit at a dialog, 3 the application quit, "
+      "Exit codes: 0 the game runs, 1 setup error (also a debug channel that cannot listen), 2 "
+      "quit at a dialog, 3 the application quit, "
       "4 too many dialogs confirmed without a terminal.");
   app.add_option("--version-url", options.versionUrls,
                  "Version-service address (repeatable; tried 0.1 s apart, first answer wins). "
@@ -104,6 +106,16 @@ void AddLauncherFlags(CLI::App& app, LauncherOptions& options) {
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
   app.add_flag("--verbose", options.verbose, "Echo the engine log to standard error");
+  auto* port =
+      app.add_option_function<std::int32_t>(
+             "--debug-port", [&options](const std::int32_t& value) { options.debugPort = value; },
+             "Switch the debugging channel on, listening on this port (0: any free "
+             "one). Whoever connects drives the native SDK: off without this flag")
+          ->check(CLI::Range(0, 65535));
+  app.add_option("--debug-address", options.debugAddress,
+                 "Local address the debugging channel listens on")
+      ->needs(port)
+      ->capture_default_str();
 }
 
 int RunLauncher(const LauncherOptions& options, std::ostream& out, std::istream& in) {
@@ -142,6 +154,9 @@ int RunLauncher(const LauncherOptions& options, std::ostream& out, std::istream&
   TerminalView view(
       out, in,
       {.interactive = options.interactive, .inPlace = options.inPlace, .preset = options.dialog});
+  if (options.debugPort && StartDebugChannel(player, options, out) == nullptr) {
+    return kSetupError;
+  }
   platform::engine::GameObject& root = BuildLoadingScreen(player);
   AddLauncherComponents(root);
 

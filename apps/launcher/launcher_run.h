@@ -10,8 +10,10 @@
 // The device keeps its data folder between runs unless reset, so a second run starts from the
 // store the first one left.
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,9 @@ struct LauncherOptions {
   DialogAnswer dialog = DialogAnswer::kQuit;
   int dialogLimit = 10;
   bool verbose = false;  // echo the engine log
+  // The debugging channel: off without a port (0: any free port), on this address.
+  std::optional<std::int32_t> debugPort;
+  std::string debugAddress = "127.0.0.1";
   bool interactive = false;
   bool inPlace = false;
 };

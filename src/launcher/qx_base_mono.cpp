@@ -59,7 +59,9 @@ platform::engine::Routine QXBaseMono::LoadWebResBytes(std::string url, BytesCall
   WebRequest request = WebRequest::Get(url, 0);
   const WebResult& result = co_await request.Send();
   if (result.ok) {
-    if (OnResult) OnResult(result.body, true, 0);
+    // Moved, not copied: resource files run to many megabytes.
+    const std::optional<std::vector<std::uint8_t>> bytes(request.TakeBody());
+    if (OnResult) OnResult(bytes, true, 0);
   } else {
     LogFailure(result, url);
     if (OnResult) OnResult(std::nullopt, false, result.code);

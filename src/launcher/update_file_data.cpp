@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <functional>
 #include <limits>
@@ -86,6 +87,26 @@ void AppendText(std::string& out, const std::optional<std::string>& text) {
   AppendString(out, *text);
 }
 
+constexpr std::string_view kListStart = R"({"Files":{)";
+constexpr std::string_view kListEnd = "}}";
+
+// One member of "Files", after a comma unless it is the first.
+void AppendEntry(std::string& out, const std::string& key, const UpdateFileItem& item,
+                 bool& first) {
+  if (!first) out.push_back(',');
+  first = false;
+  AppendString(out, key);
+  out.append(R"(:{"path":)");
+  AppendText(out, item.path);
+  out.append(R"(,"md5":)");
+  AppendText(out, item.md5);
+  out.append(R"(,"size":)");
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, item.size);
+  out.append(digits, written.ptr);
+  out.push_back('}');
+}
+
 }  // namespace
 
 std::uint32_t UpdateFileMap::Hash(std::string_view key) {
@@ -118,17 +139,29 @@ void UpdateFileMap::Reserve(std::size_t n) {
 }
 
 const UpdateFileItem* UpdateFileMap::Find(std::string_view key) const {
+  return FindHashed(key, Hash(key));
+}
+
+const UpdateFileItem* UpdateFileMap::FindHashed(std::string_view key, std::uint32_t hash) const {
   if (slots_.empty()) return nullptr;
-  const Slot& slot = slots_[SlotOf(key, Hash(key))];
+  const Slot& slot = slots_[SlotOf(key, hash)];
   return slot.entry == 0 ? nullptr : &entries_[slot.entry - 1].second;
 }
 
+void UpdateFileMap::Prefetch(std::uint32_t hash) const {
+  if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+}
+
 bool UpdateFileMap::Set(std::string key, UpdateFileItem item) {
+  const std::uint32_t hash = Hash(key);
+  return SetHashed(std::move(key), hash, std::move(item));
+}
+
+bool UpdateFileMap::SetHashed(std::string key, std::uint32_t hash, UpdateFileItem item) {
   if (entries_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
     throw std::length_error("a file list holds at most 2^32 - 2 entries");
   }
   if (2 * (entries_.size() + 1) > slots_.size()) Rehash(4 * (entries_.size() + 1));
-  const std::uint32_t hash = Hash(key);
   Slot& slot = slots_[SlotOf(key, hash)];
   if (slot.entry != 0) {
     entries_[slot.entry - 1].second = std::move(item);
@@ -164,7 +197,11 @@ UpdateFileData UpdateFileData::FromJson(std::string_view text) {
     data.Files.Clear();
     data.Files.Reserve(files.size());
     for (simdjson::dom::key_value_pair entry : files) {
-      if (!data.Files.Set(std::string(entry.key), ReadItem(entry.value, entry.key))) {
+      // The slot is asked for first; reading the item's texts hides the wait for it.
+      const std::uint32_t hash = UpdateFileMap::Hash(entry.key);
+      data.Files.Prefetch(hash);
+      UpdateFileItem item = ReadItem(entry.value, entry.key);
+      if (!data.Files.SetHashed(std::string(entry.key), hash, std::move(item))) {
         Fail(Where(entry.key, ""), "the key is repeated");
       }
     }
@@ -197,38 +234,44 @@ std::string UpdateFileData::ToJson() const {
   std::string out;
   // Room for a typical entry (a path twice, 32 digits, a size) saves most regrowth.
   out.reserve(16 + Files.size() * 128);
-  out.append(R"({"Files":{)");
+  out.append(kListStart);
   bool first = true;
-  char digits[24];
-  for (const auto& [key, item] : Files) {
-    if (!first) out.push_back(',');
-    first = false;
-    AppendString(out, key);
-    out.append(R"(:{"path":)");
-    AppendText(out, item.path);
-    out.append(R"(,"md5":)");
-    AppendText(out, item.md5);
-    out.append(R"(,"size":)");
-    const auto written = std::to_chars(digits, digits + sizeof digits, item.size);
-    out.append(digits, written.ptr);
-    out.push_back('}');
-  }
-  out.append("}}");
+  for (const auto& [key, item] : Files) AppendEntry(out, key, item, first);
+  out.append(kListEnd);
   return out;
 }
 
 std::vector<UpdateFileItem> UpdateFileData::CalcResDiffList(const UpdateFileData& AppValidFileList,
                                                             const UpdateFileData& RomateFileList) {
   std::vector<UpdateFileItem> result;
-  UpdateFileData record;
-  for (const auto& [key, remote] : RomateFileList.Files) {
-    const UpdateFileItem* local = AppValidFileList.Files.Find(key);
-    if (local != nullptr && local->md5 == remote.md5 && local->size == remote.size) continue;
-    result.push_back(remote);
-    record.Files.Set(key, remote);
+  // The record is a file list of the result; its keys are the remote list's, unique already,
+  // so its text is written straight from the entries instead of through a second list.
+  std::string record(kListStart);
+  bool first = true;
+  const UpdateFileMap& local = AppValidFileList.Files;
+  const std::vector<UpdateFileMap::Entry>& remote = RomateFileList.Files.entries_;
+  // The local slot of a key a few entries ahead is asked for while this one is compared.
+  constexpr std::size_t kAhead = 8;
+  std::array<std::uint32_t, kAhead> hashes{};
+  for (std::size_t i = 0; i < remote.size() && i < kAhead; ++i) {
+    hashes[i] = UpdateFileMap::Hash(remote[i].first);
+    local.Prefetch(hashes[i]);
   }
+  for (std::size_t i = 0; i < remote.size(); ++i) {
+    const std::uint32_t hash = hashes[i % kAhead];
+    if (i + kAhead < remote.size()) {
+      hashes[i % kAhead] = UpdateFileMap::Hash(remote[i + kAhead].first);
+      local.Prefetch(hashes[i % kAhead]);
+    }
+    const auto& [key, item] = remote[i];
+    const UpdateFileItem* known = local.FindHashed(key, hash);
+    if (known != nullptr && known->md5 == item.md5 && known->size == item.size) continue;
+    result.push_back(item);
+    AppendEntry(record, key, item, first);
+  }
+  record.append(kListEnd);
   try {
-    platform::io::WriteFile(MainIoUtils::UpdateRecordPath(), record.ToJson());
+    platform::io::WriteFile(MainIoUtils::UpdateRecordPath(), record);
   } catch (const platform::io::IoError& e) {
     // Nothing reads the record; the update goes on without it.
     LogError(std::string("UpdateRecord write failed: ") + e.what());

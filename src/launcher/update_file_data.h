@@ -60,10 +60,18 @@ class UpdateFileMap {
     std::uint32_t hash = 0;
     std::uint32_t entry = 0;
   };
+  friend class UpdateFileData;
+
   static std::uint32_t Hash(std::string_view key);
   // The slot of key, or the empty slot where it would go.
   std::size_t SlotOf(std::string_view key, std::uint32_t hash) const;
   void Rehash(std::size_t slotCount);
+  // Set and Find with the key's hash already at hand. A list of a hundred thousand entries
+  // does not fit the caches, so the readers ask for the slot of a key early (Prefetch) and do
+  // other work while it comes in.
+  bool SetHashed(std::string key, std::uint32_t hash, UpdateFileItem item);
+  const UpdateFileItem* FindHashed(std::string_view key, std::uint32_t hash) const;
+  void Prefetch(std::uint32_t hash) const;
 
   std::vector<Entry> entries_;
   std::vector<Slot> slots_;  // a power of two in size, at most half full

@@ -33,9 +33,11 @@ class QXBaseMonoTest : public LauncherTest {
  protected:
   void SetUp() override {
     LauncherTest::SetUp();
-    // Seconds of a request's own time-out last 50 ms here; nothing waits a real time-out.
+    // Seconds of a request's own time-out last 50 ms here, so the one that must expire does so
+    // at once; requests that must succeed get time-outs of seconds, and the stall rule stays
+    // long except where a test is about it: a loaded machine may be slow to answer.
     platform::web::WebClient::Instance().Configure(
-        {.stallTimeout = 300ms, .secondLength = 50ms, .caFile = ""});
+        {.stallTimeout = 5s, .secondLength = 50ms, .caFile = ""});
     mono = &player->CreateObject("Root").AddComponent<QXBaseMono>();
   }
 
@@ -78,10 +80,10 @@ TEST_F(QXBaseMonoTest, TextGetOutcomes) {
     bool ok;
     std::int64_t code;
   } cases[] = {
-      {server.Url("/ok"), 5, "body", true, 0},      {server.Url("/empty"), 0, "", true, 0},
-      {server.Url("/missing"), -1, "", false, 404}, {server.Url("/broken"), 5, "", false, 500},
-      {server.Url("/slow"), 1, "", false, 0},       {server.Url("/cut"), 5, "", false, 200},
-      {server.ResettingUrl("/x"), 5, "", false, 0},
+      {server.Url("/ok"), 100, "body", true, 0},      {server.Url("/empty"), 0, "", true, 0},
+      {server.Url("/missing"), -1, "", false, 404},   {server.Url("/broken"), 100, "", false, 500},
+      {server.Url("/slow"), 1, "", false, 0},         {server.Url("/cut"), 100, "", false, 200},
+      {server.ResettingUrl("/x"), 100, "", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -142,6 +144,8 @@ TEST_F(QXBaseMonoTest, ByteGetKeepsNoBytesApartFromEmptyBytes) {
 }
 
 TEST_F(QXBaseMonoTest, AStalledByteGetFailsByTheStallRule) {
+  platform::web::WebClient::Instance().Configure(
+      {.stallTimeout = 300ms, .secondLength = 50ms, .caFile = ""});
   server.ServeStalled("/stall", "abcdef", 3);
   std::vector<Outcome> outcomes;
   mono->LoadBytes(server.Url("/stall"), BytesInto(outcomes));
@@ -167,12 +171,16 @@ TEST_F(QXBaseMonoTest, PostSendsJson) {
 
 TEST_F(QXBaseMonoTest, ManyAtOnceEachAnswerOnce) {
   std::vector<Outcome> outcomes;
-  // A download batch: five at once, answered in reverse order.
-  for (int i = 0; i < 5; ++i) {
+  // A download batch: five at once; the last one asked answers first, the others only after
+  // its answer has been delivered.
+  for (int i = 0; i < 4; ++i) {
     const std::string path = "/f" + std::to_string(i);
-    server.ServeDelayed(path, path, std::chrono::milliseconds(20 * (5 - i)));
+    server.ServeStalled(path, path, std::nullopt);
   }
+  server.ServeText("/f4", "/f4");
   for (int i = 0; i < 5; ++i) mono->Load(server.Url("/f" + std::to_string(i)), Into(outcomes), 0);
+  Until(outcomes, 1);
+  server.ReleaseStalls();
   Until(outcomes, 5);
   std::vector<std::string> texts;
   for (const Outcome& o : outcomes) texts.push_back(o.text);

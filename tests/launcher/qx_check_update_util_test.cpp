@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "launcher/main_io_utils.h"
@@ -98,21 +97,22 @@ TEST_F(RemoteVersionTest, AResourceUpdateWithoutAFileListEntersTheGameWithTheRem
 }
 
 TEST_F(RemoteVersionTest, EachRunOfStep7TakesItsOwnFirstAnswer) {
+  // The third address answers only once the second answer has been taken (the web worker
+  // keeps no order between addresses), and then a forced store update it must not cause.
   server.ServeStatus("/v1", 500);
   server.ServeText("/v2", Remote(R"("v":"1.2.8","country":"JP")"));
-  server.ServeText("/v3", Remote(R"("v":"1.3.0")"));
+  server.ServeStalled("/v3", Remote(R"("v":"1.3.0")"), std::nullopt);
   RuntimeSettings::VersionURL = {server.Url("/v1"), server.Url("/v2"), server.Url("/v3")};
   check->StartResourceUpdate_Step5(Local("1.2.9"));
   ASSERT_TRUE(RunUntil([&] { return Entries() > 0 && server.RequestCount("/v3") == 1; }));
-  Frames(10);
+  server.ReleaseStalls();
+  ASSERT_TRUE(RunUntilWebIdle());
   EXPECT_EQ(Logged("MainApp   CompareRomateVersion 18  ------"), 1u);
   EXPECT_EQ(StoreDialog(), nullptr) << "the third answer is ignored";
 
   // An answer of an earlier run counts for nothing in the next one, not even after the next
   // run's own addresses have all failed.
   Kill();
-  platform::web::WebClient::Instance().Configure(
-      {.stallTimeout = 10s, .secondLength = 1s, .caFile = ""});
   BuildScene(false);
   server.ServeStalled("/slow", Remote(R"("v":"1.3.0")"), std::nullopt);
   RuntimeSettings::VersionURL = {server.Url("/slow")};
@@ -122,10 +122,7 @@ TEST_F(RemoteVersionTest, EachRunOfStep7TakesItsOwnFirstAnswer) {
   check->DownLoadRemateVersionByHttp_Step7();
   ASSERT_TRUE(RunUntil([&] { return DialogOpen(1010); }));
   server.ReleaseStalls();
-  for (int frame = 0; frame < 50; ++frame) {
-    player->Tick(0.02);
-    std::this_thread::sleep_for(2ms);
-  }
+  ASSERT_TRUE(RunUntilWebIdle());
   EXPECT_EQ(Logged("MainApp   CompareRomateVersion 18  ------"), 0u);
   EXPECT_EQ(StoreDialog(), nullptr);
   EXPECT_EQ(OpenDialogs(), std::vector<int>{1010});
@@ -133,11 +130,12 @@ TEST_F(RemoteVersionTest, EachRunOfStep7TakesItsOwnFirstAnswer) {
 
 TEST_F(RemoteVersionTest, AnEmptyAnswerIsTakenAndEntersTheGame) {
   server.ServeText("/v1", "");
-  server.ServeText("/v2", Remote(R"("v":"1.3.0")"));
+  server.ServeStalled("/v2", Remote(R"("v":"1.3.0")"), std::nullopt);
   RuntimeSettings::VersionURL = {server.Url("/v1"), server.Url("/v2")};
   check->StartResourceUpdate_Step5(Local("1.2.9"));
   ASSERT_TRUE(RunUntil([&] { return Entries() > 0 && server.RequestCount("/v2") == 1; }));
-  Frames(10);
+  server.ReleaseStalls();
+  ASSERT_TRUE(RunUntilWebIdle());
   EXPECT_EQ(Logged("MainApp   CompareRomateVersion 18  ------"), 1u);
   EXPECT_EQ(StoreDialog(), nullptr);
 }
@@ -152,6 +150,8 @@ TEST_F(RemoteVersionTest, EveryAddressFailingOpensDialog1010Once) {
   server.ServeText("/v2", Remote(R"("v":"1.2.8")"));
   Confirm();
   ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+  // The game may start before the failing addresses' second requests have been seen.
+  ASSERT_TRUE(RunUntilWebIdle());
   EXPECT_EQ(server.RequestCount("/v1"), 2u);
 }
 

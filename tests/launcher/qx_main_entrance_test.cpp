@@ -100,19 +100,21 @@ TEST_F(EntranceTest, EachAttemptTakesItsOwnFirstAnswer) {
   ASSERT_TRUE(RunUntil([&] { return ReachedStep1(); }));
   ASSERT_TRUE(RunUntil([&] { return server.RequestCount("/v3") == 1; }));
   server.ReleaseStalls();
-  Frames(20);
+  ASSERT_TRUE(RunUntilWebIdle());
   EXPECT_EQ(entrance->RomateResVersion->MainVersionData.country, "FR");
   EXPECT_EQ(ConsentOptions(), std::vector<bool>{true}) << "one further-SDK start";
   EXPECT_FALSE(DialogOpen(1020));
 }
 
 TEST_F(EntranceTest, AnEmptyAnswerIsTakenAndLaterOnesIgnored) {
+  // The second address answers only after the first answer has been taken.
   server.ServeText("/v1", "");
-  server.ServeJson("/v2", Answer("FR"));
+  server.ServeStalled("/v2", Answer("FR"), std::nullopt);
   RuntimeSettings::VersionURL = {server.Url("/v1"), server.Url("/v2")};
   BuildScene(true);
   ASSERT_TRUE(RunUntil([&] { return ReachedStep1() && server.RequestCount("/v2") == 1; }));
-  Frames(10);
+  server.ReleaseStalls();
+  ASSERT_TRUE(RunUntilWebIdle());
   EXPECT_EQ(entrance->RomateResVersion->MainVersionData.country, "");
   EXPECT_EQ(ConsentOptions(), std::vector<bool>{false});
 }

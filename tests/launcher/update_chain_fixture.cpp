@@ -68,7 +68,7 @@ void UpdateChainTest::TearDown() {
 
 void UpdateChainTest::Boot() {
   platform::web::WebClient::Instance().Configure(
-      {.stallTimeout = 300ms, .secondLength = 50ms, .caFile = ""});
+      {.stallTimeout = 5s, .secondLength = 1s, .caFile = ""});
   launcher::AddLauncherTexts(player->Resources());
   player->Resources().AddText("Size", "1");
   launcher::RuntimeSettings::VersionURL = {server.Url("/version")};
@@ -153,12 +153,24 @@ void UpdateChainTest::Publish(const ResourceSet& remote) {
 }
 
 bool UpdateChainTest::RunUntil(const std::function<bool()>& done, double dt) {
-  const auto end = std::chrono::steady_clock::now() + 10s;
+  // Only a bound for a run that has gone wrong: a passing test never comes near it, but a
+  // loaded machine (or a sanitizer tree) may take several seconds for a whole update.
+  const auto end = std::chrono::steady_clock::now() + 30s;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
     player->Tick(dt);
     std::this_thread::sleep_for(1ms);
   }
+  return true;
+}
+
+bool UpdateChainTest::RunUntilWebIdle() {
+  // A transfer leaves the worker's count only after its result is queued for the main thread,
+  // so the frame after the count reaches zero hands every result to its routine.
+  if (!RunUntil([] { return platform::web::WebClient::Instance().ActiveTransfers() == 0; })) {
+    return false;
+  }
+  player->Tick(0.02);
   return true;
 }
 

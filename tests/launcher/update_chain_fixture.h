@@ -11,9 +11,11 @@
 //   ExpectBundleHolds(remote);
 //
 // Frames run with exact times (RunUntil ticks 0.02 s each); only the web worker is waited for,
-// with a bound. Request time-outs run at 50 ms a second and the stall rule at 300 ms, so no
-// test waits out a real time-out. Kill() is the process dying: the player, its objects and all
-// process-wide state go, the device's folders stay; Boot() and BuildScene() start again.
+// on a condition with a bound, never on a number of frames: under load an answer may take any
+// number of frames to arrive. Request time-outs and the stall rule keep real lengths (a loaded
+// machine must not fail a loopback request), and no test here waits one out: a test that needs
+// the stall rule shortens it for itself. Kill() is the process dying: the player, its objects
+// and all process-wide state go, the device's folders stay; Boot() and BuildScene() start again.
 
 #include <cstdint>
 #include <functional>
@@ -71,6 +73,9 @@ class UpdateChainTest : public LauncherTest {
 
   // Ticks until done() or a bound of wall time; false when the bound passed.
   bool RunUntil(const std::function<bool()>& done, double dt = 0.02);
+  // Ticks until the web worker has no transfer left, then once more, so every answer that was
+  // on its way has reached its callback; false when the bound passed.
+  bool RunUntilWebIdle();
   // The error code of each open dialog (0 for one without a code), oldest first.
   std::vector<int> OpenDialogs() const;
   bool DialogOpen(int code) const;

@@ -125,7 +125,15 @@ TEST_F(UpdateTest, EveryFaultEndsInItsDialogAndTheUpdateFinishesOnceItIsGone) {
          server.ServeText(file, bad);
        },
        1012},
-      {"file stalled", [&] { server.ServeStalled(file, body, 4); }, 1012},
+      {"file stalled",
+       [&] {
+         // The stall rule is the fault here: short, yet far above what a loaded machine needs
+         // to answer the other files.
+         platform::web::WebClient::Instance().Configure(
+             {.stallTimeout = 500ms, .secondLength = 1s, .caFile = ""});
+         server.ServeStalled(file, body, 4);
+       },
+       1012},
       {"too little disk", [&] { tools->Script("getFreeDiskSpace", std::int64_t{5}); }, 1003},
   };
   bool first = true;
@@ -229,8 +237,6 @@ class BatchTest : public DownloadTest, public ::testing::WithParamInterface<Batc
 
 // Each case has a server of its own: a released stall stays released.
 TEST_P(BatchTest, FiveAtMostAndTheNextBatchOnlyWhenAllHaveEnded) {
-  platform::web::WebClient::Instance().Configure(
-      {.stallTimeout = 10s, .secondLength = 50ms, .caFile = ""});
   const BatchCase& c = GetParam();
   const ResourceSet set = Numbered(12);
   for (const auto& [path, content] : set.files) {
@@ -274,13 +280,15 @@ TEST_F(DownloadTest, StoredFilesAllFinishInsideTheFirstBatchWithoutARequest) {
 }
 
 TEST_F(UpdateTest, ResumesAfterTheProcessDiedMidDownload) {
-  platform::web::WebClient::Instance().Configure(
-      {.stallTimeout = 10s, .secondLength = 50ms, .caFile = ""});
   Publish(kRemote);
   const std::string late = "d/e.txt";
   server.ServeStalled(CdnPath(kRemote, late), "new in a new folder", 3);
   Launch();
-  ASSERT_TRUE(RunUntil([&] { return Stored("a.txt") && Stored("f.txt"); }));
+  // Every item of the batch but the stalled one has ended (f.txt and g/h.txt share one stored
+  // file, so the file alone does not say both answers are in).
+  ASSERT_TRUE(RunUntil([&] { return check->m_DownLoadSucessFiles.size() == 3; }));
+  EXPECT_TRUE(Stored("a.txt"));
+  EXPECT_TRUE(Stored("f.txt"));
   ASSERT_TRUE(server.WaitForRequests(CdnPath(kRemote, late), 1));
   EXPECT_EQ(check->OpenRequests(), 1u);
 

@@ -3,12 +3,12 @@
 #include <functional>
 #include <string>
 
+#include "launcher/loading_screen.h"
 #include "launcher/qx_update_confirm.h"
 #include "launcher/qx_update_tips.h"
 #include "launcher/qy_update_tips.h"
 #include "launcher/runtime_settings.h"
 #include "launcher_test.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/ui_elements.h"
 
 namespace launcher {
@@ -20,39 +20,13 @@ using platform::ui::Text;
 
 class TipsTest : public LauncherTest {
  protected:
+  // The program's loading screen and dialog template, as every launch has them.
   void SetUp() override {
     LauncherTest::SetUp();
-    auto& node = player->CreateObject("ProgressNode");
-    tips = &node.AddComponent<QXUpdateTips>();
-    auto& group = Child(node, "group");
-    tips->UpdateProgressNode = &group;
-    tips->UpdateProgress = &Child(group, "bar").AddComponent<platform::ui::Image>();
-    tips->Tips = &Child(node, "tips").AddComponent<Text>("");
-    tips->Progress = &Child(group, "percent").AddComponent<Text>("");
-    tips->SizeTips = &Child(group, "size").AddComponent<Text>("");
-    player->CreateObject("MainCanvas").AddComponent<platform::ui::Canvas>();
-    player->Resources().AddTemplate(
-        QYUpdateTips::ConfirmPath, [](platform::engine::Player& p) -> GameObject& {
-          GameObject& root = p.CreateObject("ConfirmCommonUI");
-          GameObject& bg = Child(root, "bg");
-          Child(bg, "confirmtxt").AddComponent<Text>("");
-          Child(bg, "titletxt").AddComponent<Text>("Title");
-          for (const char* name : {"QuitBtn", "ConfirmBtn", "CancelBtn"}) {
-            GameObject& button = Child(bg, name);
-            button.AddComponent<platform::ui::Button>();
-            Child(button, "text").AddComponent<Text>(name);
-          }
-          bg.FindChild("CancelBtn")->SetActive(false);
-          root.AddComponent<QXUpdateConfirm>();
-          return root;
-        });
+    GameObject& root = launcher_app::BuildLoadingScreen(*player);
+    tips = root.FindChild("MainCanvas/ProgressNode")->GetComponent<QXUpdateTips>();
   }
 
-  static GameObject& Child(GameObject& parent, const char* name) {
-    GameObject& obj = parent.GetPlayer().CreateObject(name);
-    obj.SetParent(&parent);
-    return obj;
-  }
   static std::string TextOf(GameObject& dialog, const char* path) {
     return dialog.FindChild(path)->GetComponent<Text>()->text;
   }
@@ -190,7 +164,7 @@ TEST_F(TipsTest, ConfirmRunsTheActionAndClosesOrQuits) {
   QXUpdateConfirm* dialog = QYUpdateTips::GetRomateVersionError([&] { ++runs; });
   GameObject& obj = dialog->gameObject();
   Frames(1);  // the buttons are wired when the component starts
-  EXPECT_EQ(TextOf(obj, "bg/ConfirmBtn/text"), "ConfirmBtn") << "English captions stay";
+  EXPECT_EQ(TextOf(obj, "bg/ConfirmBtn/text"), "Confirm") << "English captions stay";
   Press(obj, "bg/ConfirmBtn");
   EXPECT_EQ(runs, 1);
   Frames(1);

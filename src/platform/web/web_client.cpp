@@ -165,9 +165,20 @@ struct Core {
 
 namespace {
 
+// Room reserved up front for a body of announced length, at most this much: a large file then
+// arrives without regrowth, and a false length from a server costs no more than this.
+constexpr curl_off_t kMaxReserve = curl_off_t{64} << 20;
+
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* run = static_cast<Running*>(user);
   const std::size_t n = size * count;
+  if (run->body.empty()) {
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(run->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+        announced > 0) {
+      run->body.reserve(static_cast<std::size_t>(std::min(announced, kMaxReserve)));
+    }
+  }
   run->body.insert(run->body.end(), data, data + n);
   run->lastData = Clock::now();
   return n;

@@ -58,6 +58,11 @@ const WebResult& WebRequest::Result() const {
   return transfer_->result;
 }
 
+std::vector<std::uint8_t> WebRequest::TakeBody() {
+  if (!IsDone()) throw std::logic_error("request has no result yet");
+  return std::move(transfer_->result.body);
+}
+
 void WebRequest::Dispose() {
   if (!transfer_ || transfer_->disposed) return;
   transfer_->disposed = true;

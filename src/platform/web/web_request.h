@@ -27,6 +27,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/engine/routine.h"
 #include "platform/web/web_result.h"
@@ -57,16 +58,22 @@ class WebRequest {
   bool IsDone() const;
   // Throws std::logic_error before IsDone.
   const WebResult& Result() const;
+  // Moves the body out of a done request (Result().body is empty afterwards), so a large
+  // download reaches its user without a copy. Throws std::logic_error before IsDone.
+  std::vector<std::uint8_t> TakeBody();
   // Aborts the transfer (if any); nothing is delivered afterwards. Harmless twice.
   void Dispose();
   bool Disposed() const;
   const std::string& Url() const;
 
   // co_await request (after Send): resumes the routine in the frame the result arrives in, and
-  // yields the result.
+  // yields the result. The routine always waits for a routine phase, even when the result is
+  // already in: a fast answer (or a main thread held up between Send and co_await) must not
+  // run the rest of the routine inside the call that started it, or what the caller does next
+  // would depend on how the threads were scheduled.
   struct Awaiter {
     const WebRequest& request;
-    bool await_ready() const { return request.IsDone(); }
+    bool await_ready() const { return false; }
     void await_suspend(engine::Routine::Handle handle) const;
     const WebResult& await_resume() const { return request.Result(); }
   };

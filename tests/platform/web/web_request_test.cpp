@@ -148,6 +148,20 @@ TEST_F(WebRequestTest, BytesArriveExactlyAndFailuresCarryNoBody) {
   const WebResult missing = Fetch(WebRequest::Get(server.Url("/missing")));
   EXPECT_FALSE(missing.ok);
   EXPECT_THAT(missing.body, IsEmpty());
+
+  // A body of many chunks (room for it is reserved from its announced length) comes out whole,
+  // and TakeBody hands it over once.
+  std::vector<std::uint8_t> large(3 << 20);
+  for (std::size_t i = 0; i < large.size(); ++i)
+    large[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  server.ServeBytes("/large", large);
+  auto request = WebRequest::Get(server.Url("/large"));
+  EXPECT_THROW(request.TakeBody(), std::logic_error);
+  request.Send();
+  ASSERT_TRUE(RunUntil([&] { return request.IsDone(); }));
+  ASSERT_TRUE(request.Result().ok) << request.Result().error;
+  EXPECT_TRUE(request.TakeBody() == large);
+  EXPECT_THAT(request.Result().body, IsEmpty());
 }
 
 TEST_F(WebRequestTest, OwnTimeOutFailsWithCodeZero) {
@@ -238,6 +252,36 @@ TEST_F(WebRequestTest, RoutineResumesOnTheMainThreadInsideAFrame) {
   ASSERT_TRUE(RunUntil([&] { return seen.text.has_value(); }));
   EXPECT_EQ(*seen.text, "1.2.3");
   EXPECT_EQ(seen.thread, std::this_thread::get_id());
+  EXPECT_TRUE(seen.inTick);
+}
+
+TEST_F(WebRequestTest, AResultAlreadyInStillWaitsForARoutinePhase) {
+  // The main thread held up between Send and co_await, long enough for the whole answer: the
+  // routine still goes on only in a frame, never inside the call that started it.
+  server.ServeText("/fast", "quick");
+  auto& host = player.CreateObject("loader").AddComponent<Host>();
+  struct Seen {
+    bool finishedOnWorker = false;
+    std::optional<std::string> text;
+    bool inTick = false;
+  } seen;
+  host.StartRoutine([](std::string url, Seen& out) -> Routine {
+    auto request = WebRequest::Get(std::move(url), 5);
+    request.Send();
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (WebClient::Instance().ActiveTransfers() > 0 && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(1ms);
+    }
+    out.finishedOnWorker = WebClient::Instance().ActiveTransfers() == 0;
+    const WebResult& result = co_await request;
+    out.text = result.Text();
+    out.inTick = Player::Current().InTick();
+  }(server.Url("/fast"), seen));
+  ASSERT_TRUE(seen.finishedOnWorker);
+  EXPECT_FALSE(seen.text.has_value()) << "resumed inside StartRoutine";
+  player.Tick(1.0 / 60);
+  ASSERT_TRUE(seen.text.has_value());
+  EXPECT_EQ(*seen.text, "quick");
   EXPECT_TRUE(seen.inTick);
 }
 
