@@ -15,6 +15,7 @@
 #include "sdk/debugger/packet_handler.h"
 #include "sdk/debugger/sdk_packet.h"
 #include "sdk/debugger/session_manager.h"
+#include "sdk/debugger/session_text.h"
 #include "support/bridge_test.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST_F(PacketTest, EncodeGivesAPacketWithoutSessionANewGuidAndKeepsIt) {
   packet.body = "{}";
   const std::vector<std::uint8_t> first = packet.Encode();
   ASSERT_TRUE(packet.session.has_value());
-  EXPECT_TRUE(std::regex_match(*packet.session,
+  EXPECT_TRUE(std::regex_match(packet.session->str(),
                                std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-"
                                           "[0-9a-f]{12}")))
       << *packet.session;
@@ -56,6 +57,50 @@ TEST_F(PacketTest, EncodeGivesAPacketWithoutSessionANewGuidAndKeepsIt) {
   SdkPacket noBody;
   noBody.session = "s";
   EXPECT_THROW(noBody.Encode(), sdk::debugger::DebugChannelError);
+}
+
+// Sessions up to SessionText::kInline bytes are held in the packet, longer ones on the heap:
+// either way the text reads, compares, copies, moves and comes out of a frame the same.
+TEST(SessionTextTest, HoldsShortAndLongTextsAlike) {
+  constexpr std::size_t kInline = sdk::debugger::SessionText::kInline;
+  for (const std::size_t length :
+       {std::size_t{0}, std::size_t{1}, std::size_t{36}, kInline, kInline + 1, std::size_t{300}}) {
+    std::string text(length, ' ');
+    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('0' + i % 43);
+    const std::string where = "length " + std::to_string(length);
+
+    const sdk::debugger::SessionText session(text);
+    EXPECT_EQ(session.size(), length) << where;
+    EXPECT_EQ(session.empty(), length == 0) << where;
+    EXPECT_EQ(std::string_view(session), text) << where;
+    const std::string copy = session;
+    EXPECT_EQ(copy, text) << where;
+    EXPECT_TRUE(session == text && text == session && session == text.c_str()) << where;
+    EXPECT_EQ("s:" + session, "s:" + text) << where;
+    std::string other = text + "x";
+    EXPECT_NE(session, other) << where;
+    if (length != 0) {
+      other = text;
+      other.back() = '~';
+      EXPECT_NE(session, other) << where;
+    }
+
+    sdk::debugger::SessionText copied = session;
+    const sdk::debugger::SessionText moved = std::move(copied);
+    EXPECT_EQ(moved, session) << where;
+    copied = moved;
+    EXPECT_EQ(copied.str(), text) << where;
+
+    const std::vector<std::uint8_t> frame = RawFrame(text, "{}");
+    PacketHandler handler(PacketRole::SERVER);
+    std::vector<SdkPacket> got;
+    for (std::size_t pos = 0; pos < frame.size(); pos += 7) {
+      handler.HandlePackets(frame.data() + pos, std::min<std::size_t>(7, frame.size() - pos), got);
+    }
+    ASSERT_EQ(got.size(), 1u) << where;
+    EXPECT_EQ(got[0].session, text) << where;
+    EXPECT_EQ(got[0].sessionLen, static_cast<std::int32_t>(length)) << where;
+  }
 }
 
 TEST_F(PacketTest, BinaryUtilReadsWritesAndPrints) {
