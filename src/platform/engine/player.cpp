@@ -10,14 +10,10 @@
 
 namespace platform::engine {
 
-namespace {
-
-std::atomic<Player*> g_current{nullptr};
-
-}  // namespace
+std::atomic<Player*> Player::current_{nullptr};
 
 void AssertMainThread(std::string_view what) {
-  const Player* player = g_current.load();
+  const Player* player = Player::CurrentOrNull();
   if (player == nullptr || player->IsMainThread()) return;
   fmt::print(stderr, "{} called off the main thread\n", what);
   std::fflush(stderr);
@@ -26,7 +22,7 @@ void AssertMainThread(std::string_view what) {
 
 Player::Player() {
   Player* expected = nullptr;
-  if (!g_current.compare_exchange_strong(expected, this)) {
+  if (!current_.compare_exchange_strong(expected, this)) {
     throw std::logic_error("another Player is alive");
   }
 }
@@ -42,16 +38,14 @@ Player::~Player() {
   }
   pendingDestroy_.clear();
   graveyard_.clear();
-  g_current.store(nullptr);
+  current_.store(nullptr);
 }
 
 Player& Player::Current() {
-  Player* player = g_current.load();
+  Player* player = current_.load();
   if (!player) throw std::logic_error("no Player is alive");
   return *player;
 }
-
-Player* Player::CurrentOrNull() { return g_current.load(); }
 
 void Player::SetTimeScale(double scale) {
   if (!std::isfinite(scale) || scale < 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -46,7 +47,8 @@ class Player {
 
   // Throws std::logic_error when there is no player.
   static Player& Current();
-  static Player* CurrentOrNull();
+  // Inline: some callers ask on every read of a stream whether there is a log to write to.
+  static Player* CurrentOrNull() { return current_.load(); }
 
   LogHub& Log() { return log_; }
   Preferences& Prefs() { return prefs_; }
@@ -147,6 +149,8 @@ class Player {
   std::mutex queueMutex_;
   std::vector<std::function<void()>> posted_;
   std::vector<Message> messages_;
+
+  static std::atomic<Player*> current_;
 };
 
 }  // namespace platform::engine

@@ -22,6 +22,7 @@ void PacketHandler::Clear() {
   building_.reset();
   held_ = 0;
   pendingTotal_ = 0;
+  bodyRoom_ = 0;
   // A refused giant frame must not keep its memory.
   if (remaining_.capacity() > 64 * 1024) remaining_.shrink_to_fit();
 }
@@ -77,8 +78,18 @@ bool PacketHandler::Feed(const std::uint8_t* p, std::size_t n) {
   const std::int32_t total = pendingTotal_;
   std::size_t i = 0;
   if (!building_) {
-    // The header (length field, session length, session, body length) waits in remaining_.
-    const auto take = [&](std::size_t want) {
+    // The header (length field, session length, session, body length) is read where it lies:
+    // straight from p when this read begins the frame and holds all of it, otherwise from
+    // remaining_, where it waits across reads.
+    const bool direct = held_ == 0;
+    const auto have = [&](std::size_t want) {
+      if (direct) {
+        if (n >= want) return true;
+        remaining_.assign(p, p + n);
+        i = n;
+        held_ = n;
+        return false;
+      }
       if (remaining_.size() >= want) return true;
       const std::size_t t = std::min(want - remaining_.size(), n - i);
       remaining_.insert(remaining_.end(), p + i, p + i + t);
@@ -86,16 +97,17 @@ bool PacketHandler::Feed(const std::uint8_t* p, std::size_t n) {
       held_ += t;
       return remaining_.size() == want;
     };
-    if (!take(8)) return true;
-    const std::int32_t s = BinaryUtil::LoadLE(remaining_.data() + 4);
+    const auto head = [&] { return direct ? p : remaining_.data(); };
+    if (!have(8)) return true;
+    const std::int32_t s = BinaryUtil::LoadLE(head() + 4);
     if (s < 0 || s > total - 12) {
       RefuseSession(s, total);
       Clear();
       return false;
     }
     const auto sLen = static_cast<std::size_t>(s);
-    if (!take(12 + sLen)) return true;
-    const std::int32_t b = BinaryUtil::LoadLE(remaining_.data() + 8 + sLen);
+    if (!have(12 + sLen)) return true;
+    const std::int32_t b = BinaryUtil::LoadLE(head() + 8 + sLen);
     if (b < 0 || b > total - 12 - s) {
       RefuseBody(b, total);
       Clear();
@@ -105,13 +117,19 @@ bool PacketHandler::Feed(const std::uint8_t* p, std::size_t n) {
     SdkPacket& packet = building_.emplace();
     packet.totalLen = total;
     packet.sessionLen = s;
-    packet.session.emplace(reinterpret_cast<const char*>(remaining_.data() + 8), sLen);
+    packet.session.emplace(reinterpret_cast<const char*>(head() + 8), sLen);
     packet.bodyLen = b;
     packet.body.emplace().reserve(static_cast<std::size_t>(b));
-    remaining_.clear();
+    if (direct) {
+      i = 12 + sLen;
+      held_ = i;
+    } else {
+      remaining_.clear();
+    }
   }
   std::string& body = *building_->body;
-  const std::size_t t = std::min(static_cast<std::size_t>(building_->bodyLen) - body.size(), n - i);
+  const auto bodyLen = static_cast<std::size_t>(building_->bodyLen);
+  const std::size_t t = std::min(bodyLen - body.size(), n - i);
   body.append(reinterpret_cast<const char*>(p + i), t);
   i += t;
   held_ += t;
@@ -119,26 +137,13 @@ bool PacketHandler::Feed(const std::uint8_t* p, std::size_t n) {
   // length field says.
   const std::size_t skip = std::min(n - i, static_cast<std::size_t>(total) - held_);
   held_ += skip;
+  bodyRoom_ = std::min(static_cast<std::size_t>(total) - held_, bodyLen - body.size() + 1);
   return true;
 }
 
-void PacketHandler::HandlePackets(const std::uint8_t* buffer, std::size_t count,
-                                  std::vector<SdkPacket>& out) {
-  if (buffer == nullptr || count == 0) return;
-  const bool log = ChannelLog::Active();
-  // Small reads of a large frame mostly land in the middle of its body: with nothing to
-  // log, they only add their bytes to it.
-  if (!log && building_ && held_ + count < static_cast<std::size_t>(pendingTotal_) &&
-      building_->body->size() + count <= static_cast<std::size_t>(building_->bodyLen)) {
-    building_->body->append(reinterpret_cast<const char*>(buffer), count);
-    held_ += count;
-    return;
-  }
-  HandleRead(buffer, count, log, out);
-}
-
-void PacketHandler::HandleRead(const std::uint8_t* buffer, std::size_t count, bool log,
+void PacketHandler::HandleRead(const std::uint8_t* buffer, std::size_t count,
                                std::vector<SdkPacket>& out) {
+  const bool log = ChannelLog::Active();
   // The log lines speak of the stream this call reads: the bytes carried over followed by
   // the new ones. Positions in them are positions in that joined stream, although the two
   // parts are never actually joined.
@@ -202,11 +207,12 @@ void PacketHandler::HandleRead(const std::uint8_t* buffer, std::size_t count, bo
             fmt::format("数据不够，存起来，下次再解析, len:{},pos:{}", streamLen, pos));
       }
       if (held_ == 0) {
-        remaining_.insert(remaining_.end(), buffer + in - kHeader, buffer + in);
-        held_ = kHeader;
+        // The frame begins in this read: its header is read from here, length field included.
         pendingTotal_ = total;
+        Feed(buffer + in - kHeader, count - in + kHeader);
+      } else {
+        Feed(buffer + in, count - in);
       }
-      Feed(buffer + in, count - in);
       return;
     }
 
@@ -214,24 +220,24 @@ void PacketHandler::HandleRead(const std::uint8_t* buffer, std::size_t count, bo
     if (log) {
       ChannelLog::Info(more ? "剩余数据大于当前包大小，说明后面还有其他包" : "数据刚好");
     }
-    SdkPacket packet;
     if (held_ != 0) {
       const std::size_t need = static_cast<std::size_t>(total) - held_;
       if (!Feed(buffer + in, need)) return;
       in += need;
-      packet = std::move(*building_);
+      if (log && more) LogFields(*building_);
+      out.push_back(std::move(*building_));
       building_.reset();
       held_ = 0;
       pendingTotal_ = 0;
-      if (log && more) LogFields(packet);
+      bodyRoom_ = 0;
     } else {
-      if (!ReadFrame(buffer + in, total, more, log, packet)) {
+      if (!ReadFrame(buffer + in, total, more, log, out.emplace_back())) {
+        out.pop_back();
         Clear();
         return;
       }
       in += desired;
     }
-    out.push_back(std::move(packet));
     pos += desired;
     if (!more) return;
     first = false;

@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+#include "sdk/debugger/channel_log.h"
 #include "sdk/debugger/sdk_packet.h"
 
 namespace sdk::debugger {
@@ -48,7 +49,18 @@ class PacketHandler {
   // The packets that the first count bytes of buffer complete (possibly none).
   std::vector<SdkPacket> HandlePackets(const std::uint8_t* buffer, std::size_t count);
   // The same, appending to out (lets a hot reader reuse one vector).
-  void HandlePackets(const std::uint8_t* buffer, std::size_t count, std::vector<SdkPacket>& out);
+  void HandlePackets(const std::uint8_t* buffer, std::size_t count, std::vector<SdkPacket>& out) {
+    if (buffer == nullptr || count == 0) return;
+    // Small reads of a large frame mostly land in the middle of its body: with nothing to log,
+    // they only add their bytes to it. Inline, because every read passes here.
+    if (count < bodyRoom_ && !ChannelLog::Active()) {
+      building_->body->append(reinterpret_cast<const char*>(buffer), count);
+      held_ += count;
+      bodyRoom_ -= count;
+      return;
+    }
+    HandleRead(buffer, count, out);
+  }
   // Forgets the bytes of an unfinished frame.
   void Clear();
 
@@ -68,18 +80,21 @@ class PacketHandler {
   static void RefuseSession(std::int32_t s, std::int32_t totalLen);
   static void RefuseBody(std::int32_t b, std::int32_t totalLen);
   static void LogFields(const SdkPacket& packet);
-  // Adds n bytes (no more than the pending frame still lacks) to the pending frame; false,
-  // with the error logged and everything dropped, when its header does not fit it.
+  // Adds n bytes (no more than the pending frame still lacks) to the pending frame; when
+  // nothing of it is held yet, p starts at its length field. False, with the error logged and
+  // everything dropped, when its header does not fit it.
   bool Feed(const std::uint8_t* p, std::size_t n);
-  // Every read that does more than add to a pending body.
-  void HandleRead(const std::uint8_t* buffer, std::size_t count, bool log,
-                  std::vector<SdkPacket>& out);
+  // Every read that does more than add to a pending body, or that is logged.
+  void HandleRead(const std::uint8_t* buffer, std::size_t count, std::vector<SdkPacket>& out);
 
   PacketRole role_;
   std::vector<std::uint8_t> remaining_;
   std::optional<SdkPacket> building_;  // the pending frame's packet, once its header is in
   std::size_t held_ = 0;               // bytes of the pending frame taken so far
   std::int32_t pendingTotal_ = 0;      // its length
+  // A read of fewer bytes than this only adds to the pending body: it neither finishes the
+  // frame nor reaches past the body. 0 when no body is pending.
+  std::size_t bodyRoom_ = 0;
 };
 
 }  // namespace sdk::debugger

@@ -20,12 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "sdk/debugger/session_text.h"
+
 namespace sdk::debugger {
 
 struct SdkPacket {
   std::int32_t totalLen = 0;
   std::int32_t sessionLen = 0;
-  std::optional<std::string> session;
+  std::optional<SessionText> session;
   std::int32_t bodyLen = 0;
   std::optional<std::string> body;
 

@@ -3,22 +3,26 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "channel_peers.h"
+#include "platform/engine/player.h"
 #include "sdk/debugger/binary_util.h"
 #include "sdk/debugger/debug_channel_error.h"
 #include "sdk/debugger/packet_handler.h"
 #include "sdk/debugger/sdk_packet.h"
 #include "sdk/debugger/session_manager.h"
+#include "sdk/debugger/session_text.h"
 #include "support/bridge_test.h"
 
 namespace {
 
 using debugger_test::Frame;
 using debugger_test::Joined;
+using debugger_test::RawFrame;
 using sdk::debugger::BinaryUtil;
 using sdk::debugger::PacketHandler;
 using sdk::debugger::PacketRole;
@@ -42,7 +46,7 @@ TEST_F(PacketTest, EncodeGivesAPacketWithoutSessionANewGuidAndKeepsIt) {
   packet.body = "{}";
   const std::vector<std::uint8_t> first = packet.Encode();
   ASSERT_TRUE(packet.session.has_value());
-  EXPECT_TRUE(std::regex_match(*packet.session,
+  EXPECT_TRUE(std::regex_match(packet.session->str(),
                                std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-"
                                           "[0-9a-f]{12}")))
       << *packet.session;
@@ -53,6 +57,50 @@ TEST_F(PacketTest, EncodeGivesAPacketWithoutSessionANewGuidAndKeepsIt) {
   SdkPacket noBody;
   noBody.session = "s";
   EXPECT_THROW(noBody.Encode(), sdk::debugger::DebugChannelError);
+}
+
+// Sessions up to SessionText::kInline bytes are held in the packet, longer ones on the heap:
+// either way the text reads, compares, copies, moves and comes out of a frame the same.
+TEST(SessionTextTest, HoldsShortAndLongTextsAlike) {
+  constexpr std::size_t kInline = sdk::debugger::SessionText::kInline;
+  for (const std::size_t length :
+       {std::size_t{0}, std::size_t{1}, std::size_t{36}, kInline, kInline + 1, std::size_t{300}}) {
+    std::string text(length, ' ');
+    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('0' + i % 43);
+    const std::string where = "length " + std::to_string(length);
+
+    const sdk::debugger::SessionText session(text);
+    EXPECT_EQ(session.size(), length) << where;
+    EXPECT_EQ(session.empty(), length == 0) << where;
+    EXPECT_EQ(std::string_view(session), text) << where;
+    const std::string copy = session;
+    EXPECT_EQ(copy, text) << where;
+    EXPECT_TRUE(session == text && text == session && session == text.c_str()) << where;
+    EXPECT_EQ("s:" + session, "s:" + text) << where;
+    std::string other = text + "x";
+    EXPECT_NE(session, other) << where;
+    if (length != 0) {
+      other = text;
+      other.back() = '~';
+      EXPECT_NE(session, other) << where;
+    }
+
+    sdk::debugger::SessionText copied = session;
+    const sdk::debugger::SessionText moved = std::move(copied);
+    EXPECT_EQ(moved, session) << where;
+    copied = moved;
+    EXPECT_EQ(copied.str(), text) << where;
+
+    const std::vector<std::uint8_t> frame = RawFrame(text, "{}");
+    PacketHandler handler(PacketRole::SERVER);
+    std::vector<SdkPacket> got;
+    for (std::size_t pos = 0; pos < frame.size(); pos += 7) {
+      handler.HandlePackets(frame.data() + pos, std::min<std::size_t>(7, frame.size() - pos), got);
+    }
+    ASSERT_EQ(got.size(), 1u) << where;
+    EXPECT_EQ(got[0].session, text) << where;
+    EXPECT_EQ(got[0].sessionLen, static_cast<std::int32_t>(length)) << where;
+  }
 }
 
 TEST_F(PacketTest, BinaryUtilReadsWritesAndPrints) {
@@ -106,6 +154,61 @@ TEST_F(PacketTest, ReassemblesFramesCutAnywhere) {
   for (std::uint8_t byte : stream) handler.HandlePackets(&byte, 1, got);
   check(got, handler, "one byte per read");
   EXPECT_TRUE(Errors().empty());
+}
+
+// Without a player nothing is logged, and most reads inside a body take a shorter way than
+// the logged ones: both must give the same packets from the same reads and keep the same
+// bytes, whatever the read size. One frame declares 5 bytes beyond its body, which are
+// skipped.
+TEST(PacketHandlerTest, ReassemblesTheSameWithAndWithoutALog) {
+  ASSERT_EQ(platform::engine::Player::CurrentOrNull(), nullptr);
+  std::string big(5000, ' ');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 26);
+  std::vector<std::uint8_t> padded = RawFrame("p", R"({"n":2})");
+  BinaryUtil::writeInt32(padded, 0, static_cast<std::int32_t>(padded.size() + 5));
+  padded.insert(padded.end(), 5, 0xEE);
+  const std::vector<std::uint8_t> unfinished = Frame("u", big);
+  const std::size_t kept = 3000;  // bytes of the unfinished frame in the stream
+  std::vector<std::uint8_t> stream =
+      Joined({Frame("a", big), RawFrame("bb", ""), padded, Frame("s", std::string(300, 'z'))});
+  stream.insert(stream.end(), unfinished.begin(),
+                unfinished.begin() + static_cast<std::ptrdiff_t>(kept));
+
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"a", big}, {"bb", ""}, {"p", R"({"n":2})"}, {"s", std::string(300, 'z')}};
+  struct Result {
+    std::vector<SdkPacket> packets;
+    std::vector<std::size_t> after;  // packets so far, after each read
+    std::size_t pending = 0;
+  };
+  const auto reassemble = [&](std::size_t chunk) {
+    PacketHandler handler(PacketRole::SERVER);
+    Result r;
+    for (std::size_t pos = 0; pos < stream.size(); pos += chunk) {
+      handler.HandlePackets(stream.data() + pos, std::min(chunk, stream.size() - pos), r.packets);
+      r.after.push_back(r.packets.size());
+    }
+    r.pending = handler.PendingBytes();
+    return r;
+  };
+
+  for (const std::size_t chunk : {1u, 2u, 3u, 5u, 7u, 13u, 48u, 100u, 1000u, 4096u, 20000u}) {
+    const std::string where = "reads of " + std::to_string(chunk);
+    const Result quiet = reassemble(chunk);
+    ASSERT_EQ(quiet.packets.size(), expected.size()) << where;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(quiet.packets[i].session, expected[i].first) << where;
+      EXPECT_EQ(quiet.packets[i].body, expected[i].second) << where;
+    }
+    EXPECT_EQ(quiet.packets[2].totalLen, 25) << where;
+    EXPECT_EQ(quiet.pending, kept) << where;
+
+    platform::engine::Player player;
+    const Result logged = reassemble(chunk);
+    EXPECT_EQ(logged.packets, quiet.packets) << where;
+    EXPECT_EQ(logged.after, quiet.after) << where;
+    EXPECT_EQ(logged.pending, kept) << where;
+  }
 }
 
 TEST_F(PacketTest, KeepsTheTailOfAStreamForTheNextRead) {
