@@ -2,7 +2,7 @@
 // SessionText: the session of a debugging-channel packet, held inside the packet when short.
 //
 // Sessions are GUID texts of 36 characters. In a std::string each one would cost a heap block
-// per frame read, which with small reads was a quarter of the reassembler's time; up to kInline
+// per frame read, a large part of the reassembler's cost when reads are small; up to kInline
 // bytes are kept in the object itself instead. A longer session (a peer may send any length)
 // goes to the heap as before. The text reads as a std::string_view and converts to std::string
 // wherever one is needed, so callers treat it as they would a string.
