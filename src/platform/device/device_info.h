@@ -2,7 +2,7 @@
 // Facts about the device the system runs on. On a phone the engine reads them from the
 // graphics driver and the screen; here they are settable values with desktop defaults.
 // The headless player stands in for an Android phone, so Java interop is available unless a
-// test switches it off; the engine's plain device vibration only counts its calls.
+// test switches it off. The engine's plain device vibration is Handheld::Vibrate.
 // A process-wide object: platform::ProcessState::ResetAllForTests() puts the defaults back.
 
 #include <string>
@@ -33,16 +33,11 @@ class DeviceInfo {
   bool JavaInteropAvailable() const { return java_interop_; }
   void SetJavaInteropAvailable(bool available) { java_interop_ = available; }
 
-  // The engine's plain default vibration of the device.
-  void Vibrate() { ++plain_vibrations_; }
-  int PlainVibrations() const { return plain_vibrations_; }
-
  private:
   GraphicsDevice graphics_;
   int screen_width_ = 1080;
   int screen_height_ = 1920;
   bool java_interop_ = true;
-  int plain_vibrations_ = 0;
 };
 
 }  // namespace platform::device

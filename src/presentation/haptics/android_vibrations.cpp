@@ -1,6 +1,6 @@
 #include <string>
 
-#include "platform/device/device_info.h"
+#include "platform/device/handheld.h"
 #include "platform/engine/player.h"
 #include "platform/java/engine_player.h"
 #include "presentation/haptics/vibrations.h"
@@ -103,9 +103,7 @@ void Vibrations::AndroidVibrations::Play(const Vibe& p) { VibrateOnce(p); }
 
 void Vibrations::AndroidVibrations::Cancel() { vibrator->CallVoid(cancelVibrationMethodName, {}); }
 
-void Vibrations::AndroidVibrations::Fallback(const Vibe&) {
-  platform::device::DeviceInfo::Instance().Vibrate();
-}
+void Vibrations::AndroidVibrations::Fallback(const Vibe&) { platform::device::Handheld::Vibrate(); }
 
 void Vibrations::AndroidVibrations::HapticOnce(const Vibe& v) {
   const std::int32_t amplitude = v.amplitude < 0 ? defaultAmplitude : v.amplitude;

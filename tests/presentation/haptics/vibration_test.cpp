@@ -8,6 +8,7 @@
 
 #include "host/vibrator_service.h"
 #include "platform/device/device_info.h"
+#include "platform/device/handheld.h"
 #include "platform/engine/log_capture.h"
 #include "platform/engine/player.h"
 #include "platform/java/java_object.h"
@@ -176,6 +177,17 @@ TEST_F(VibrationTest, OlderDevicesUsePlainCallsWithoutAmplitudes) {
   ASSERT_EQ(calls[2].args.size(), 2u);
   EXPECT_EQ(std::get<Timings>(calls[2].args[0]), (Timings{0, 100, 50, 200}));
   EXPECT_EQ(std::get<std::int32_t>(calls[2].args[1]), 2);
+}
+
+// The fallback is the engine's own plain vibration, not the vibrator service.
+TEST_F(VibrationTest, FallbackPlaysTheDevicesPlainVibration) {
+  vibrator = host::VibratorService::Install(30);
+  Vibrations::AndroidVibrations android;
+  const std::int64_t before = platform::device::Handheld::Vibrations();
+  const std::size_t calls = vibrator->Calls().size();
+  android.Fallback(Vibe(100));
+  EXPECT_EQ(platform::device::Handheld::Vibrations(), before + 1);
+  EXPECT_EQ(vibrator->Calls().size(), calls);
 }
 
 // Patterns and buzzes the phone's vibrator would refuse: one error line, nothing played.
