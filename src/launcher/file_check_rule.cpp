@@ -110,6 +110,16 @@ constexpr GroupTable MakeGroupTable() {
 
 constexpr GroupTable kGroupTable = MakeGroupTable();
 
+// Writes the bytes of one group of four units; returns the end of what it wrote.
+// Both vector forms use it (an AVX2 function may inline an SSE4.1 one).
+__attribute__((target("sse4.1"))) inline char* PutGroup(char* o, __m128i group, unsigned index) {
+  const GroupShuffle& shuffle = kGroupTable.entries[index];
+  _mm_storeu_si128(
+      reinterpret_cast<__m128i*>(o),
+      _mm_shuffle_epi8(group, _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle.pick))));
+  return o + shuffle.length;
+}
+
 // Eight units per step without a branch on their kind: lone surrogates become U+FFFD in the
 // register, every unit gets its lead, middle and last byte computed for all three lengths, and
 // a table shuffle per four units keeps the bytes its length needs. Only a surrogate pair
@@ -159,30 +169,12 @@ __attribute__((target("sse4.1"))) std::size_t EncodeSse41(const std::uint8_t* in
 
     const unsigned kinds =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ascii, twoBytes)));
-    const GroupShuffle& shuffle0 = kGroupTable.entries[(kinds & 0x0F) | ((kinds >> 4) & 0xF0)];
-    const GroupShuffle& shuffle1 =
-        kGroupTable.entries[((kinds >> 4) & 0x0F) | ((kinds >> 8) & 0xF0)];
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i*>(o),
-        _mm_shuffle_epi8(group0, _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle0.pick))));
-    o += shuffle0.length;
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i*>(o),
-        _mm_shuffle_epi8(group1, _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle1.pick))));
-    o += shuffle1.length;
+    o = PutGroup(o, group0, (kinds & 0x0F) | ((kinds >> 4) & 0xF0));
+    o = PutGroup(o, group1, ((kinds >> 4) & 0x0F) | ((kinds >> 8) & 0xF0));
     pos += 8;
   }
   out = o;
   return EncodeScalar(in, pos, limit, total, out);
-}
-
-// Writes the bytes of one group of four units; returns the end of what it wrote.
-__attribute__((target("avx2"))) inline char* PutGroup(char* o, __m128i group, unsigned index) {
-  const GroupShuffle& shuffle = kGroupTable.entries[index];
-  _mm_storeu_si128(
-      reinterpret_cast<__m128i*>(o),
-      _mm_shuffle_epi8(group, _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle.pick))));
-  return o + shuffle.length;
 }
 
 // The same on sixteen units per step: each 128-bit half of the registers is one step of the
