@@ -2,10 +2,13 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <system_error>
 #include <thread>
 
 #include "host/device_tools_plugin.h"
@@ -55,32 +58,161 @@ void AnswerLikeAPhone(host::SdkHost& host) {
   host.ScriptKeyed("VelmoTool", "trn_platfom", R"({"code":1,"result":"android"})");
 }
 
+// The built-in sample writes a folder only when it makes it now (and marks it first) or made
+// and marked it before; anything else is the user's and stays untouched.
+bool SampleMayWrite(const fs::path& folder) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(folder, error);
+  if (!fs::exists(status)) return true;
+  return fs::is_directory(status) && io::IsFile(folder / kSampleMark);
+}
+
+void MarkForSample(const fs::path& folder) {
+  io::CreateFolders(folder);
+  io::WriteFile(folder / kSampleMark,
+                "Made by the launcher's built-in sample, which replaces this folder on every "
+                "run.\n");
+}
+
+std::string NotTheSamples(const fs::path& what) {
+  return "The built-in sample writes only into folders it made: " + what.string() +
+         " holds files it did not make. Name another --device, or move them away yourself.";
+}
+
+// Where the built-in sample would write and does not own; "" when it owns every place.
+std::string SampleRefusal(const fs::path& deviceFolder, bool writesPackage) {
+  const fs::path site = deviceFolder / "server";
+  if (!SampleMayWrite(site)) return NotTheSamples(site);
+  const fs::path packageFolder = deviceFolder / "package";
+  const fs::path packageFile = packageFolder / "base.apk";
+  if (writesPackage && io::Exists(packageFile) && !io::IsFile(packageFolder / kSampleMark)) {
+    return NotTheSamples(packageFile);
+  }
+  return "";
+}
+
 // The built-in sample on the device and its embedded server; returns the version address.
-std::string PrepareSample(const fs::path& deviceFolder, const fs::path& packageFile,
+// Its remote content goes to <device>/server, replaced on every run; its package to
+// <device>/package/base.apk unless the user named a package, which is only ever read.
+std::string PrepareSample(const fs::path& deviceFolder, bool writesPackage,
                           std::unique_ptr<ContentServer>& server) {
   const fs::path site = deviceFolder / "server";
   io::DeleteFolder(site);
-  io::CreateFolders(site);
+  MarkForSample(site);
   server = std::make_unique<ContentServer>(site);
   const ContentSet remote = SampleRemote();
   const std::string base = server->Url("/cdn/" + remote.version);
   PublishContent(remote, base, site / "cdn" / remote.version, site / "version.json");
-  WritePackage(SamplePackaged(), "", packageFile, SampleMetadata());
+  if (writesPackage) {
+    MarkForSample(deviceFolder / "package");
+    WritePackage(SamplePackaged(), "", deviceFolder / "package" / "base.apk", SampleMetadata());
+  }
   return server->Url("/version.json");
+}
+
+// The built-in texts are read from the user's folder when one is named: bound what is read.
+constexpr std::uintmax_t kMaxTextFile = 1 << 20;
+
+std::string TextsRefusal(const fs::path& folder) {
+  if (!io::IsDirectory(folder)) return "No folder of built-in texts at " + folder.string();
+  std::set<std::string> missing{"Country", "Size", "UrlPath"};
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder, error)) {
+    if (!entry.is_regular_file()) continue;
+    if (entry.file_size() > kMaxTextFile) {
+      return "The built-in text " + entry.path().string() + " is larger than 1 MiB";
+    }
+    if (entry.path().parent_path() == folder) missing.erase(entry.path().stem().string());
+  }
+  if (error) return "Cannot list the built-in texts in " + folder.string();
+  if (missing.empty()) return "";
+  std::string names;
+  for (const std::string& name : missing) names += " \"" + name + "\"";
+  return "The folder of built-in texts " + folder.string() + " lacks" + names;
+}
+
+fs::path ThisProgram() {
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::path() : self;
+}
+
+// True when inner is folder or below it (both absolute and normal).
+bool Below(const fs::path& folder, const fs::path& inner) {
+  const fs::path relative = inner.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
 }
 
 }  // namespace
 
-fs::path DefaultDeviceFolder() { return fs::path(SHELL_BUILD_DIR) / "launcher-device"; }
+fs::path DefaultDeviceFolder() {
+  const fs::path buildTree = fs::path(SHELL_BUILD_DIR);
+  if (Below(buildTree, ThisProgram())) return buildTree / "launcher-device";
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state == '/') {
+    return fs::path(state) / "velmo" / "launcher-device";
+  }
+  const char* home = std::getenv("HOME");
+  return fs::path(home != nullptr && *home == '/' ? home : "/tmp") / ".local" / "state" / "velmo" /
+         "launcher-device";
+}
+
+fs::path DefaultTextsFolder(const fs::path& executable) {
+  const fs::path installed = executable.parent_path() / SHELL_TEXTS_FROM_PROGRAM;
+  if (io::IsDirectory(installed)) return installed.lexically_normal();
+  return launcher::LauncherResourcesFolder();
+}
+
+// The setup a user needs without reading code; the README carries the same text.
+constexpr const char* kSetupHelp = R"(
+What each mode writes and removes:
+  Built-in sample (no --version-url): writes and replaces <device>/server (its content server)
+    and, without --package, <device>/package/base.apk; both only when they are absent or were
+    made by the sample (it marks them with a file named .launcher-sample) and refuses with exit
+    code 1 otherwise.
+  With --version-url: writes nothing outside <device>/data.
+  Always: the launcher's store is <device>/data (bundle/, prefs.json); --reset removes it first.
+  --package and --texts are only read, never written.
+
+What a published version must hold for the game to be entered (launcher-content makes each):
+  catalog.json            the asset catalogue, naming "SData/logo_36_ct.bytes" (the game module)
+                          and "PrefabsN/KeepNode.prefab" (the game's root object): a file of
+                          --resources, published and listed in FileList
+  SData/logo_36_ct.bytes  the game module: a file of --resources (this build runs only the
+                          modules compiled into it, such as the sample game's)
+  WWW1.bytes..WWW5.bytes  the ahead-of-time metadata, in the package only: --packaged-only
+  FileList, VersionTemp   the file list and version record, written by the tool into the
+                          content folder and the package; version.json beside the folder is
+                          the version service's answer.
+
+Addresses: the version record, the file list and the resource files are fetched only over
+https, or plain http to a loopback host (localhost, 127.x.x.x, [::1]): anything on the way can
+read and change plain http, and a changed file list or record would install whatever it names
+on every device. Other schemes are refused.
+
+Dialogs (confirm retries unless said otherwise; quit ends the run with exit code 2):
+  1001 first-run copy failed        1003 too little free space     1005 wiping the store failed
+  1006 packaged version unreadable  1008 game metadata unreadable (confirm quits)
+  1009 file list request failed     1010 version service failed    1011 local file list missing
+  1012 downloads still failing      1020 version service failed at start-up
+  Notice: a store update; confirm opens the store and the dialog stays open (it is offered
+  again; the optional one has cancel, which enters the game).
+
+Exit codes:
+  0   the game runs
+  1   setup error: no package, unusable --texts, a folder the sample did not make, a content
+      server or debug channel that cannot start
+  2   quit at a dialog (or a dialog whose confirm quits)
+  3   the application quit without a dialog (terms refused)
+  4   without a terminal, --dialog-limit dialogs were answered (a store dialog that stays open
+      counts each time it is offered)
+  64  the command line cannot be read (unknown flag, bad value))";
 
 void AddLauncherFlags(CLI::App& app, LauncherOptions& options) {
   app.description(
       "Runs the launcher's start-up on a simulated device: version request, first-run copy, "
       "resource update and entering the game. With no version-service address it runs the "
-      "built-in sample against an embedded loopback server.\n"
-      "Exit codes: 0 the game runs, 1 setup error (also a debug channel that cannot listen), 2 "
-      "quit at a dialog, 3 the application quit, "
-      "4 too many dialogs confirmed without a terminal.");
+      "built-in sample against an embedded loopback server.");
+  app.footer(kSetupHelp);
   app.add_option("--version-url", options.versionUrls,
                  "Version-service address (repeatable; tried 0.1 s apart, first answer wins). "
                  "Any static web server can serve the record and the content.");
@@ -88,7 +220,10 @@ void AddLauncherFlags(CLI::App& app, LauncherOptions& options) {
                  "Device folder (package/ and data/ below it; default " +
                      DefaultDeviceFolder().string() + ")");
   app.add_option("--package", options.package,
-                 "Installed package (zip) to use instead of <device>/package/base.apk");
+                 "Installed package (zip) to use instead of <device>/package/base.apk; only read");
+  app.add_option("--texts", options.texts,
+                 "Folder of the built-in texts (Country, UrlPath, Size; only read; default " +
+                     DefaultTextsFolder(ThisProgram()).string() + ")");
   app.add_option("--package-type", options.packageType, "Package type")
       ->check(CLI::IsMember({"EN", "EA", "SEA", "CN", "CNVX", "CNDB"}))
       ->capture_default_str();
@@ -98,11 +233,13 @@ void AddLauncherFlags(CLI::App& app, LauncherOptions& options) {
          [&options](const std::string& answer) {
            options.dialog = answer == "confirm" ? DialogAnswer::kConfirm : DialogAnswer::kQuit;
          },
-         "Answer to every dialog when standard input is no terminal (a terminal is asked)")
+         "Answer to every dialog when standard input is no terminal (a terminal is asked); a "
+         "dialog that stays open is offered again")
       ->check(CLI::IsMember({"confirm", "quit"}))
       ->default_str("quit");
   app.add_option("--dialog-limit", options.dialogLimit,
-                 "Dialogs answered without a terminal before giving up (exit code 4)")
+                 "Dialogs answered without a terminal before giving up (exit code 4), every "
+                 "offer of one that stays open counted")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
   app.add_flag("--verbose", options.verbose, "Echo the engine log to standard error");
@@ -120,13 +257,26 @@ void AddLauncherFlags(CLI::App& app, LauncherOptions& options) {
 
 int RunLauncher(const LauncherOptions& options, std::ostream& out, std::istream& in) {
   const fs::path deviceFolder = options.device.empty() ? DefaultDeviceFolder() : options.device;
+  const fs::path texts = options.texts.empty() ? DefaultTextsFolder(ThisProgram()) : options.texts;
+  if (const std::string refusal = TextsRefusal(texts); !refusal.empty()) {
+    out << refusal << '\n';
+    return kSetupError;
+  }
+  const bool sample = options.versionUrls.empty();
+  if (sample) {
+    if (const std::string refusal = SampleRefusal(deviceFolder, options.package.empty());
+        !refusal.empty()) {
+      out << refusal << '\n';
+      return kSetupError;
+    }
+  }
   if (options.reset) io::DeleteFolder(deviceFolder / "data");
   io::Device device = io::Device::Layout(deviceFolder);
   const fs::path packageFile = options.package.empty() ? device.PackagePath() : options.package;
   std::unique_ptr<ContentServer> server;
   std::vector<std::string> versionUrls = options.versionUrls;
-  if (versionUrls.empty()) {
-    versionUrls.push_back(PrepareSample(deviceFolder, packageFile, server));
+  if (sample) {
+    versionUrls.push_back(PrepareSample(deviceFolder, options.package.empty(), server));
     out << "Built-in sample: version service " << versionUrls.front() << '\n';
   }
   if (!io::IsFile(packageFile)) {
@@ -144,16 +294,15 @@ int RunLauncher(const LauncherOptions& options, std::ostream& out, std::istream&
   std::shared_ptr<host::SdkHost> host = host::SdkHost::Install();
   AnswerLikeAPhone(*host);
   std::shared_ptr<host::DeviceToolsPlugin> tools = host::DeviceToolsPlugin::Install();
-  launcher::AddLauncherTexts(player.Resources());
-
-  bool running = false;
-  sample_game::Register(out, [&running] { running = true; });
-  launcher::GameEntry::SetHook(
-      [](launcher::QXBaseMono& monoUtils) { launcher::QXEnterGame::StartGame(monoUtils); });
+  launcher::AddLauncherTexts(player.Resources(), texts);
 
   TerminalView view(
       out, in,
       {.interactive = options.interactive, .inPlace = options.inPlace, .preset = options.dialog});
+  bool running = false;
+  sample_game::Register(view.Others(), [&running] { running = true; });
+  launcher::GameEntry::SetHook(
+      [](launcher::QXBaseMono& monoUtils) { launcher::QXEnterGame::StartGame(monoUtils); });
   if (options.debugPort && StartDebugChannel(player, options, out) == nullptr) {
     return kSetupError;
   }
@@ -175,8 +324,12 @@ int RunLauncher(const LauncherOptions& options, std::ostream& out, std::istream&
     }
     if (player.App().QuitRequested()) {
       view.Finish();
+      if (view.DialogsShown() > dialogsBefore) {
+        out << "Quit at a dialog.\n";
+        return kQuitAtDialog;
+      }
       out << "The application quit.\n";
-      return view.DialogsShown() > dialogsBefore ? kQuitAtDialog : kQuit;
+      return kQuit;
     }
     if (!options.interactive &&
         view.DialogsShown() >= static_cast<std::size_t>(options.dialogLimit)) {

@@ -7,8 +7,10 @@
 //
 // With no version-service address the program publishes the built-in sample (a packaged
 // version in the package, a newer one on an embedded loopback server) and runs against it.
-// The device keeps its data folder between runs unless reset, so a second run starts from the
-// store the first one left.
+// The sample writes only into folders it made and marked as its own (<device>/server, and
+// <device>/package unless a package is named, which is only ever read). The device keeps its
+// data folder between runs unless reset, so a second run starts from the store the first one
+// left.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,10 +30,12 @@ namespace launcher_app {
 // How a launch ends; the program's exit code.
 enum ExitCode : int {
   kGameRunning = 0,   // the game's root object runs
-  kSetupError = 1,    // bad flags, an unreadable package, a server that cannot start
+  kSetupError = 1,    // no package, unusable texts, a folder of the user's, a server that fails
   kQuitAtDialog = 2,  // a dialog was answered with quit (or its confirm quits)
   kQuit = 3,          // the application quit without a dialog (terms refused)
-  kDialogLimit = 4,   // without a terminal, too many dialogs were confirmed in a row
+  kDialogLimit = 4,   // without a terminal, too many dialogs were answered (a store dialog
+                      // that stays open counts each time it is offered)
+  kUsageError = 64,   // the command line cannot be read (as sysexits' EX_USAGE)
 };
 
 struct LauncherOptions {
@@ -39,6 +43,8 @@ struct LauncherOptions {
   std::filesystem::path device;          // the device folder
   std::filesystem::path package;         // the installed package; empty: <device>/package/base.apk
   std::string packageType = "EN";
+  // The folder of the built-in texts ("Country", "UrlPath", "Size"); empty: DefaultTextsFolder().
+  std::filesystem::path texts;
   bool reset = false;  // start from an empty data folder
   DialogAnswer dialog = DialogAnswer::kQuit;
   int dialogLimit = 10;
@@ -53,8 +59,16 @@ struct LauncherOptions {
 // The flags of the program, bound to options.
 void AddLauncherFlags(CLI::App& app, LauncherOptions& options);
 
-// The device folder when none is given: below the build tree.
+// The device folder when none is given: below the build tree for a program run from it, else
+// in the user's state folder ($XDG_STATE_HOME, or ~/.local/state).
 std::filesystem::path DefaultDeviceFolder();
+
+// The built-in texts of a program at executable: <prefix>/share/velmo/launcher for one installed
+// as <prefix>/bin/launcher, else the folder the build was made from.
+std::filesystem::path DefaultTextsFolder(const std::filesystem::path& executable);
+
+// The file that marks a folder as made by the built-in sample, which may then replace it.
+inline constexpr const char* kSampleMark = ".launcher-sample";
 
 int RunLauncher(const LauncherOptions& options, std::ostream& out, std::istream& in);
 

@@ -43,12 +43,19 @@ void TerminalView::Draw(platform::engine::Player& player) {
     if (dialog == nullptr || obj->Destroyed() || !dialog->Started()) continue;
     open.push_back(obj);
   }
-  // Forget dialogs that have closed, so a new one at the same place is shown.
-  std::erase_if(answered_, [&](const GameObject* seen) {
-    return std::find(open.begin(), open.end(), seen) == open.end();
+  // Forget dialogs that have closed, so a new one at the same place counts as new.
+  std::erase_if(answeredIn_, [&](const auto& seen) {
+    return std::find(open.begin(), open.end(), seen.first) == open.end();
   });
+  // A dialog is offered once per frame while it is open: an answer that closes it takes effect
+  // at the end of the frame, one that leaves it open (a store dialog's confirm) waits for the
+  // next answer, which the next frame asks for.
+  const std::int64_t frame = player.FrameCount();
   for (GameObject* obj : open) {
-    if (answered_.insert(obj).second) ShowDialog(*obj);
+    const auto seen = answeredIn_.find(obj);
+    if (seen != answeredIn_.end() && seen->second == frame) continue;
+    answeredIn_[obj] = frame;
+    ShowDialog(*obj, seen != answeredIn_.end());
   }
 }
 
@@ -74,11 +81,11 @@ void TerminalView::DrawProgress(platform::engine::Player& player) {
   }
 }
 
-void TerminalView::ShowDialog(GameObject& dialog) {
+void TerminalView::ShowDialog(GameObject& dialog, bool again) {
   Finish();
   ++dialogsShown_;
   const std::string title = TextAt(dialog, "bg/titletxt");
-  out_ << "+-- " << (title.empty() ? "Notice" : title) << '\n'
+  out_ << "+-- " << (title.empty() ? "Notice" : title) << (again ? " (still open)" : "") << '\n'
        << "| " << TextAt(dialog, "bg/confirmtxt") << '\n';
   const bool cancel = Visible(dialog, "bg/CancelBtn");
   const char* other = cancel ? "bg/CancelBtn" : "bg/QuitBtn";
@@ -107,6 +114,24 @@ DialogAnswer TerminalView::Ask() {
 void TerminalView::Finish() {
   if (lineOpen_) out_ << '\n' << std::flush;
   lineOpen_ = false;
+}
+
+TerminalView::OthersBuffer::int_type TerminalView::OthersBuffer::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  view_.Finish();
+  view_.out_.put(traits_type::to_char_type(c));
+  return view_.out_ ? c : traits_type::eof();
+}
+
+std::streamsize TerminalView::OthersBuffer::xsputn(const char* s, std::streamsize n) {
+  view_.Finish();
+  view_.out_.write(s, n);
+  return view_.out_ ? n : 0;
+}
+
+int TerminalView::OthersBuffer::sync() {
+  view_.out_.flush();
+  return view_.out_ ? 0 : -1;
 }
 
 }  // namespace launcher_app

@@ -4,17 +4,22 @@
 // answers by pressing one of the dialog's buttons.
 //
 //   TerminalView view(std::cout, std::cin, {.interactive = true, .inPlace = true});
+//   sample_game::Register(view.Others(), ...);   // whatever else writes to the same output
 //   player.Tick(dt);
 //   view.Draw(player);
 //
 // On a terminal the progress is one line redrawn in place; otherwise each change is a plain
 // line. A dialog is answered from the input when interactive ("c" confirms, "q" quits or
-// cancels), else with the preset answer.
+// cancels), else with the preset answer. A dialog that stays open after its answer (a store
+// dialog keeps its confirm) is offered again at the next draw, so every answer is counted and
+// the run can always be ended.
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
+#include <map>
 #include <ostream>
-#include <set>
+#include <streambuf>
 #include <string>
 
 #include "platform/engine/game_object.h"
@@ -36,14 +41,30 @@ class TerminalView {
       : out_(out), in_(in), settings_(settings) {}
 
   void Draw(platform::engine::Player& player);
-  // Dialogs shown so far.
+  // Dialogs shown so far, every offer of one that stays open counted.
   std::size_t DialogsShown() const { return dialogsShown_; }
   // Ends an in-place line so that later output starts on a fresh one.
   void Finish();
+  // The same output for other writers (the game): each write first ends an in-place line.
+  std::ostream& Others() { return others_; }
 
  private:
+  // Forwards to the view's output, ending an open progress line before the first byte.
+  class OthersBuffer : public std::streambuf {
+   public:
+    explicit OthersBuffer(TerminalView& view) : view_(view) {}
+
+   protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int sync() override;
+
+   private:
+    TerminalView& view_;
+  };
+
   void DrawProgress(platform::engine::Player& player);
-  void ShowDialog(platform::engine::GameObject& dialog);
+  void ShowDialog(platform::engine::GameObject& dialog, bool again);
   DialogAnswer Ask();
 
   std::ostream& out_;
@@ -51,8 +72,11 @@ class TerminalView {
   Settings settings_;
   std::string lastLine_;
   bool lineOpen_ = false;
-  std::set<const platform::engine::GameObject*> answered_;
+  // Open dialogs answered before, with the frame of their last answer.
+  std::map<const platform::engine::GameObject*, std::int64_t> answeredIn_;
   std::size_t dialogsShown_ = 0;
+  OthersBuffer othersBuffer_{*this};
+  std::ostream others_{&othersBuffer_};
 };
 
 }  // namespace launcher_app

@@ -12,7 +12,13 @@ int main(int argc, char** argv) {
   CLI::App app{"launcher"};
   launcher_app::LauncherOptions options;
   launcher_app::AddLauncherFlags(app, options);
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help is no error; every other parse error is one documented code, not CLI11's own.
+    const int code = app.exit(e);
+    return code == 0 ? 0 : launcher_app::kUsageError;
+  }
   options.interactive = isatty(STDIN_FILENO) != 0;
   options.inPlace = isatty(STDOUT_FILENO) != 0;
   try {

@@ -5,6 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include "launcher/content_server.h"
+#include "launcher/content_tool.h"
+#include "launcher/sample_content.h"
 #include "platform/io/device.h"
 #include "platform/io/file_ops.h"
 #include "platform/java/java_object.h"
@@ -27,8 +30,13 @@ class LauncherRunTest : public ::testing::Test {
     platform::java::ClassRegistry::Instance().Clear();
     platform::io::Device::Uninstall();
   }
+  int RunOn(const fs::path& device) {
+    LauncherOptions options;
+    options.device = device;
+    return Run(options);
+  }
   int Run(LauncherOptions options, const std::string& input = "") {
-    options.device = folder.path();
+    if (options.device.empty()) options.device = folder.path();
     std::istringstream in(input);
     out.str("");
     const int code = RunLauncher(options, out, in);
@@ -41,11 +49,16 @@ class LauncherRunTest : public ::testing::Test {
 };
 
 TEST_F(LauncherRunTest, TheBuiltInSampleUpdatesAndRunsTheGame) {
-  EXPECT_EQ(Run({}), kGameRunning) << out.str();
+  LauncherOptions onATerminal;
+  onATerminal.inPlace = true;
+  EXPECT_EQ(Run(onATerminal), kGameRunning) << out.str();
   const std::string first = out.str();
   EXPECT_NE(first.find("Resource Update"), std::string::npos) << first;
   EXPECT_NE(first.find("MB/"), std::string::npos) << first;
-  EXPECT_NE(first.find("The game is running."), std::string::npos) << first;
+  // The progress line redrawn in place is ended before the game writes.
+  const std::size_t running = first.find("The game is running.");
+  ASSERT_NE(running, std::string::npos) << first;
+  EXPECT_EQ(first[running - 1], '\n') << first;
   const fs::path bundle = folder.path() / "data" / "bundle";
   EXPECT_TRUE(platform::io::IsFile(bundle / "levels" / "level1-copy.bundle"));
   EXPECT_TRUE(platform::io::IsFile(bundle / "levels" / "level1.bundle"));
@@ -69,6 +82,8 @@ TEST_F(LauncherRunTest, DialogsEndTheRunWithTheirCodes) {
   EXPECT_EQ(Run(options), kQuitAtDialog) << out.str();
   EXPECT_NE(out.str().find("Error code 1020"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("+-- quit"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Quit at a dialog."), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("The application quit."), std::string::npos) << out.str();
 
   options.dialog = DialogAnswer::kConfirm;
   options.dialogLimit = 2;
@@ -79,6 +94,62 @@ TEST_F(LauncherRunTest, DialogsEndTheRunWithTheirCodes) {
   options.interactive = true;
   EXPECT_EQ(Run(options, "x\nq\n"), kQuitAtDialog) << out.str();
   EXPECT_NE(out.str().find("Please answer c (confirm) or q (quit)."), std::string::npos);
+}
+
+// The user's files are input: the sample writes only into places it made and marked, and a
+// package named on the command line is only ever read.
+TEST_F(LauncherRunTest, TheSampleNeverWritesOrRemovesTheUsersFiles) {
+  const fs::path mine = folder.path() / "mine.apk";
+  platform::io::WriteFile(mine, "the user's package");
+  LauncherOptions options;
+  options.device = folder.path() / "device";
+  options.package = mine;
+  EXPECT_EQ(Run(options), kQuitAtDialog) << out.str();  // no zip: the first-run copy fails
+  EXPECT_TRUE(platform::io::ReadText(mine) == "the user's package");
+
+  struct Case {
+    const char* what;
+    const char* file;  // below the device folder, there before the first run
+  };
+  for (const Case& c :
+       {Case{"a server folder", "server/index.html"}, Case{"a package", "package/base.apk"}}) {
+    SCOPED_TRACE(c.what);
+    const fs::path device = folder.path() / c.what;
+    platform::io::CreateFolders((device / c.file).parent_path());
+    platform::io::WriteFile(device / c.file, "the user's");
+    EXPECT_EQ(RunOn(device), kSetupError) << out.str();
+    EXPECT_NE(out.str().find("did not make"), std::string::npos) << out.str();
+    EXPECT_EQ(platform::io::ReadText(device / c.file), "the user's");
+  }
+
+  // What the sample made it may replace on the next run.
+  const fs::path own = folder.path() / "own";
+  EXPECT_EQ(RunOn(own), kGameRunning) << out.str();
+  platform::io::WriteFile(own / "server" / "stale.txt", "left by the last run");
+  EXPECT_EQ(RunOn(own), kGameRunning) << out.str();
+  EXPECT_FALSE(platform::io::IsFile(own / "server" / "stale.txt"));
+}
+
+// A forced store update keeps its dialog open after confirm; the run still ends by itself.
+TEST_F(LauncherRunTest, AStoreDialogThatStaysOpenEndsTheRun) {
+  const fs::path site = folder.path() / "site";
+  platform::io::CreateFolders(site);
+  ContentServer server(site);
+  ContentSet remote = SampleRemote();
+  remote.version = "2.0.0";
+  PublishContent(remote, server.Url("/cdn/2.0.0"), site / "cdn" / "2.0.0", site / "version.json");
+  WritePackage(SamplePackaged(), "", folder.path() / "package" / "base.apk", SampleMetadata());
+  LauncherOptions options;
+  options.versionUrls = {server.Url("/version.json")};
+  options.dialog = DialogAnswer::kConfirm;
+  options.dialogLimit = 3;
+  EXPECT_EQ(Run(options), kDialogLimit) << out.str();
+  EXPECT_NE(out.str().find("A new version has been detected."), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Notice (still open)"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Giving up after 3 dialogs."), std::string::npos) << out.str();
+
+  options.interactive = true;
+  EXPECT_EQ(Run(options, "c\nq\n"), kQuitAtDialog) << out.str();
 }
 
 }  // namespace

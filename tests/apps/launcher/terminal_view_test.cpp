@@ -88,5 +88,28 @@ TEST_F(TerminalViewTest, EachDialogIsShownOnceAndAnswered) {
   EXPECT_TRUE(player->App().QuitRequested());
 }
 
+// A store dialog stays open after confirm: the view offers it again on every frame until it is
+// quit, so a run that keeps confirming can still be counted and ended.
+TEST_F(TerminalViewTest, AStoreDialogThatStaysOpenIsOfferedAgain) {
+  for (const bool interactive : {false, true}) {
+    SCOPED_TRACE(interactive ? "asked" : "preset");
+    TearDown();
+    SetUp();
+    int opened = 0;
+    launcher::QYUpdateTips::JumpAppStore([&] { ++opened; });
+    player->Tick(0.02);
+    in.clear();
+    in.str("c\nc\nq\n");
+    TerminalView view(out, in, {.interactive = interactive, .preset = DialogAnswer::kConfirm});
+    for (int frame = 0; frame < 3 && !player->App().QuitRequested(); ++frame) {
+      view.Draw(*player);
+      player->Tick(0.02);
+    }
+    EXPECT_EQ(view.DialogsShown(), 3u);
+    EXPECT_EQ(opened, interactive ? 2 : 3);
+    EXPECT_EQ(player->App().QuitRequested(), interactive);
+  }
+}
+
 }  // namespace
 }  // namespace launcher_app
