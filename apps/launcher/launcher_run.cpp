@@ -157,8 +157,9 @@ fs::path DefaultDeviceFolder() {
 }
 
 fs::path DefaultTextsFolder(const fs::path& executable) {
-  const fs::path installed = executable.parent_path() / SHELL_TEXTS_FROM_PROGRAM;
-  if (io::IsDirectory(installed)) return installed.lexically_normal();
+  const fs::path installed =
+      (executable.parent_path() / SHELL_TEXTS_FROM_PROGRAM).lexically_normal();
+  if (io::IsDirectory(installed)) return installed;
   return launcher::LauncherResourcesFolder();
 }
 

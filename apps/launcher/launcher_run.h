@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/command_line.h"
 #include "launcher/terminal_view.h"
 
 namespace CLI {
@@ -35,7 +36,7 @@ enum ExitCode : int {
   kQuit = 3,          // the application quit without a dialog (terms refused)
   kDialogLimit = 4,   // without a terminal, too many dialogs were answered (a store dialog
                       // that stays open counts each time it is offered)
-  kUsageError = 64,   // the command line cannot be read (as sysexits' EX_USAGE)
+  kUsageError = kUsageExitCode,  // the command line cannot be read
 };
 
 struct LauncherOptions {

@@ -6,19 +6,14 @@
 #include <exception>
 #include <iostream>
 
+#include "launcher/command_line.h"
 #include "launcher/launcher_run.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"launcher"};
   launcher_app::LauncherOptions options;
   launcher_app::AddLauncherFlags(app, options);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    // Help is no error; every other parse error is one documented code, not CLI11's own.
-    const int code = app.exit(e);
-    return code == 0 ? 0 : launcher_app::kUsageError;
-  }
+  if (const auto code = launcher_app::ParseCommandLine(app, argc, argv)) return *code;
   options.interactive = isatty(STDIN_FILENO) != 0;
   options.inPlace = isatty(STDOUT_FILENO) != 0;
   try {

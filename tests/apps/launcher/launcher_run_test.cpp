@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <CLI/CLI.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "launcher/command_line.h"
 #include "launcher/content_server.h"
 #include "launcher/content_tool.h"
+#include "launcher/launcher_resources.h"
 #include "launcher/sample_content.h"
 #include "platform/io/device.h"
 #include "platform/io/file_ops.h"
@@ -150,6 +155,73 @@ TEST_F(LauncherRunTest, AStoreDialogThatStaysOpenEndsTheRun) {
 
   options.interactive = true;
   EXPECT_EQ(Run(options, "c\nq\n"), kQuitAtDialog) << out.str();
+}
+
+// Help is no error; every command line that cannot be read ends with the one documented code.
+TEST(LauncherFlagsTest, UsageErrorsEndWithOneDocumentedCode) {
+  struct Case {
+    std::vector<const char*> args;
+    int code;
+  };
+  for (const Case& c :
+       {Case{{"--help"}, 0}, Case{{"--no-such-flag"}, kUsageError},
+        Case{{"--dialog-limit", "0"}, kUsageError}, Case{{"--dialog", "maybe"}, kUsageError},
+        Case{{"--debug-address", "127.0.0.1"}, kUsageError},
+        Case{{"--package-type", "XX"}, kUsageError}}) {
+    CLI::App app{"launcher"};
+    LauncherOptions options;
+    AddLauncherFlags(app, options);
+    std::vector<const char*> argv{"launcher"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const std::optional<int> code =
+        ParseCommandLine(app, static_cast<int>(argv.size()), argv.data());
+    const std::string help = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(code.has_value()) << c.args.front();
+    EXPECT_EQ(*code, c.code) << c.args.front();
+    if (c.code == 0) {
+      for (const char* part : {"64  the command line cannot be read", ".launcher-sample",
+                               "catalog.json", "WWW1.bytes", "loopback", "1012"}) {
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+      }
+    }
+  }
+}
+
+// An installed program finds its texts beside it; one run from the build tree falls back to
+// the folder it was built from.
+TEST(LauncherTextsTest, AnInstalledProgramFindsItsTextsBesideIt) {
+  testing_support::TempFolder prefix;
+  const fs::path program = prefix.path() / "bin" / "launcher";
+  EXPECT_EQ(DefaultTextsFolder(program), launcher::LauncherResourcesFolder());
+  const fs::path installed = prefix.path() / "share" / "velmo" / "launcher";
+  platform::io::CreateFolders(installed);
+  EXPECT_EQ(DefaultTextsFolder(program), installed);
+}
+
+// A game team's own texts replace the built-in ones; a folder that lacks one, or holds more than
+// a text should be, is refused before anything is written.
+TEST_F(LauncherRunTest, TheBuiltInTextsComeFromTheNamedFolder) {
+  const fs::path texts = folder.path() / "texts";
+  platform::io::CreateFolders(texts);
+  for (const char* name : {"Country.json", "UrlPath.json"}) {
+    platform::io::CopyFile(launcher::LauncherResourcesFolder() / name, texts / name);
+  }
+  LauncherOptions options;
+  options.device = folder.path() / "device";
+  options.texts = texts;
+  EXPECT_EQ(Run(options), kSetupError);
+  EXPECT_NE(out.str().find("lacks \"Size\""), std::string::npos) << out.str();
+  EXPECT_FALSE(platform::io::Exists(options.device));
+
+  platform::io::WriteFile(texts / "Size.txt", std::string((1 << 20) + 1, '5'));
+  EXPECT_EQ(Run(options), kSetupError);
+  EXPECT_NE(out.str().find("larger than 1 MiB"), std::string::npos) << out.str();
+
+  platform::io::WriteFile(texts / "Size.txt", "50");
+  EXPECT_EQ(Run(options), kGameRunning) << out.str();
 }
 
 }  // namespace
