@@ -1,0 +1,2 @@
+#!/usr/bin/env bash
+echo "fixture launcher ran with: $*"
