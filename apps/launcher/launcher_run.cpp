@@ -190,13 +190,25 @@ https, or plain http to a loopback host (localhost, 127.x.x.x, [::1]): anything 
 read and change plain http, and a changed file list or record would install whatever it names
 on every device. Other schemes are refused.
 
-Dialogs (confirm retries unless said otherwise; quit ends the run with exit code 2):
-  1001 first-run copy failed        1003 too little free space     1005 wiping the store failed
-  1006 packaged version unreadable  1008 game metadata unreadable (confirm quits)
-  1009 file list request failed     1010 version service failed    1011 local file list missing
-  1012 downloads still failing      1020 version service failed at start-up
-  Notice: a store update; confirm opens the store and the dialog stays open (it is offered
-  again; the optional one has cancel, which enters the game).
+Built-in texts (--texts names a folder holding all three, each at most 1 MiB):
+  Size     the free megabytes the first-run copy needs      Country  countries and server zones
+  UrlPath  the content and version-service hosts of the game
+
+Dialogs ("Error code N"; quit ends the run with exit code 2, confirm does as listed):
+  1001  first-run copy or its check failed       wipe the store and copy again
+  1003  too little free space for the downloads  check the space again
+  1005  wiping the local bundle folder failed    wipe again
+  1006  packaged version file unreadable         start the update again
+  1008  ahead-of-time metadata unreadable        confirm quits too
+  1009  file list request failed (not a 404)     request it again
+  1010  every version-service address failed    ask again
+  1011  local file list or a download missing   wipe the store and start again
+  1012  downloads still fail after the retries   download the failed files again
+  1020  version service failed at start-up      ask again
+  (1002, 1004 and 1007 exist, but no step raises them.)
+  Notice  a store update: confirm opens the store and the dialog stays open, so it is offered
+          again (counted by --dialog-limit); the forced update's other button quits, the
+          optional update's cancels and enters the game.
 
 Exit codes:
   0   the game runs
