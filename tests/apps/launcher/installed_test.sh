@@ -1,21 +1,15 @@
 #!/usr/bin/env bash
 # The launcher installed into a fresh prefix: it takes its built-in texts from beside itself
 # (<prefix>/share/velmo/launcher) and runs the built-in sample there.
-set -euo pipefail
+source "$(dirname "$0")/script_test.sh"
 build=$1
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-fail() {
-  echo "FAILED: $1" >&2
-  cat "$prefix/out" >&2
-  exit 1
-}
-cmake --install "$build" --prefix "$prefix" --component launcher >/dev/null
-"$prefix/bin/launcher" --help >"$prefix/out"
-grep -qF "default $prefix/share/velmo/launcher)" "$prefix/out" || fail "texts not found beside it"
+mkdir -p "$work/prefix"
+cmake --install "$build" --prefix "$work/prefix" --component launcher >/dev/null
+"$work/prefix/bin/launcher" --help >"$work/out"
+grep -qF "default $work/prefix/share/velmo/launcher)" "$work/out" || fail "texts not found beside it"
 status=0
-"$prefix/bin/launcher" --device "$prefix/device" </dev/null >"$prefix/out" 2>&1 || status=$?
+"$work/prefix/bin/launcher" --device "$work/prefix/device" </dev/null >"$work/out" 2>&1 || status=$?
 [[ $status -eq 0 ]] || fail "the installed sample ended with exit code $status"
-grep -q "The game is running." "$prefix/out" || fail "the game did not run"
-"$prefix/bin/launcher-content" --help >/dev/null || fail "no content tool"
+grep -q "The game is running." "$work/out" || fail "the game did not run"
+"$work/prefix/bin/launcher-content" --help >/dev/null || fail "no content tool"
 echo "installed launcher passed"

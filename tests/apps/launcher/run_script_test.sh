@@ -1,15 +1,8 @@
 #!/usr/bin/env bash
 # scripts/run.sh on stand-in build trees: a failing build shows its errors and ends the script,
 # a good one says that it builds, then runs the program with the given flags.
-set -euo pipefail
+source "$(dirname "$0")/script_test.sh"
 root=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAILED: $1" >&2
-  cat "$work/out" >&2
-  exit 1
-}
 for mode in fail pass; do
   cmake -S "$root/tests/apps/launcher/run_script_fixture" -B "$work/$mode" -G Ninja \
     -DFIXTURE_MODE=$mode >/dev/null
