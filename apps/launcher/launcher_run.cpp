@@ -122,7 +122,9 @@ std::string TextsRefusal(const fs::path& folder) {
     if (entry.file_size() > kMaxTextFile) {
       return "The built-in text " + entry.path().string() + " is larger than 1 MiB";
     }
-    if (entry.path().parent_path() == folder) missing.erase(entry.path().stem().string());
+    if (!entry.path().lexically_relative(folder).has_parent_path()) {
+      missing.erase(entry.path().stem().string());
+    }
   }
   if (error) return "Cannot list the built-in texts in " + folder.string();
   if (missing.empty()) return "";

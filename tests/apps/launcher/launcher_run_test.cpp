@@ -135,26 +135,48 @@ TEST_F(LauncherRunTest, TheSampleNeverWritesOrRemovesTheUsersFiles) {
   EXPECT_FALSE(platform::io::IsFile(own / "server" / "stale.txt"));
 }
 
-// A forced store update keeps its dialog open after confirm; the run still ends by itself.
+// Both store dialogs stay open after confirm; the run still ends by itself: at the dialog limit,
+// by quitting, or (optional update) by cancelling, which enters the game.
 TEST_F(LauncherRunTest, AStoreDialogThatStaysOpenEndsTheRun) {
-  const fs::path site = folder.path() / "site";
-  platform::io::CreateFolders(site);
-  ContentServer server(site);
-  ContentSet remote = SampleRemote();
-  remote.version = "2.0.0";
-  PublishContent(remote, server.Url("/cdn/2.0.0"), site / "cdn" / "2.0.0", site / "version.json");
-  WritePackage(SamplePackaged(), "", folder.path() / "package" / "base.apk", SampleMetadata());
-  LauncherOptions options;
-  options.versionUrls = {server.Url("/version.json")};
-  options.dialog = DialogAnswer::kConfirm;
-  options.dialogLimit = 3;
-  EXPECT_EQ(Run(options), kDialogLimit) << out.str();
-  EXPECT_NE(out.str().find("A new version has been detected."), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("Notice (still open)"), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("Giving up after 3 dialogs."), std::string::npos) << out.str();
+  struct Case {
+    const char* what;
+    const char* version;
+    const char* tipsVersion;
+    const char* text;
+    int afterCancelOrQuit;
+  };
+  for (const Case& c :
+       {Case{"forced", "2.0.0", "", "A new version has been detected.", kQuitAtDialog},
+        Case{"optional", "1.0.0", "2.0.0", "Please download new app", kGameRunning}}) {
+    SCOPED_TRACE(c.what);
+    const fs::path site = folder.path() / c.what / "site";
+    platform::io::CreateFolders(site);
+    ContentServer server(site);
+    ContentSet remote = SampleRemote();
+    remote.version = c.version;
+    const std::string base = server.Url(std::string("/cdn/") + c.version);
+    PublishContent(remote, base, site / "cdn" / c.version, site / "version.json");
+    std::string record = BuildVersionRecord(remote, base);
+    const std::string noTips = R"("tipsV":"")";
+    record.replace(record.find(noTips), noTips.size(),
+                   std::string(R"("tipsV":")") + c.tipsVersion + "\"");
+    platform::io::WriteFile(site / "version.json", record);
+    LauncherOptions options;
+    options.device = folder.path() / c.what / "device";
+    options.reset = true;
+    options.package = folder.path() / c.what / "base.apk";
+    WritePackage(SamplePackaged(), "", options.package, SampleMetadata());
+    options.versionUrls = {server.Url("/version.json")};
+    options.dialog = DialogAnswer::kConfirm;
+    options.dialogLimit = 3;
+    EXPECT_EQ(Run(options), kDialogLimit) << out.str();
+    EXPECT_NE(out.str().find(c.text), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Notice (still open)"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Giving up after 3 dialogs."), std::string::npos) << out.str();
 
-  options.interactive = true;
-  EXPECT_EQ(Run(options, "c\nq\n"), kQuitAtDialog) << out.str();
+    options.interactive = true;
+    EXPECT_EQ(Run(options, "c\nq\n"), c.afterCancelOrQuit) << out.str();
+  }
 }
 
 // Help is no error; every command line that cannot be read ends with the one documented code.
