@@ -303,6 +303,12 @@ int RunLauncher(const LauncherOptions& options, std::ostream& out, std::istream&
   launcher::RuntimeSettings::VersionURL = versionUrls;
   launcher::RuntimeSettings::PackageType = kPackageTypes.at(options.packageType);
 
+  // The game writes through the view and reports through running: both outlive the player,
+  // whose objects hold them.
+  TerminalView view(
+      out, in,
+      {.interactive = options.interactive, .inPlace = options.inPlace, .preset = options.dialog});
+  bool running = false;
   platform::engine::Player player;
   player.Log().SetEcho(options.verbose);
   player.Prefs().Open(io::Device::Current().PreferencesFile());
@@ -311,10 +317,6 @@ int RunLauncher(const LauncherOptions& options, std::ostream& out, std::istream&
   std::shared_ptr<host::DeviceToolsPlugin> tools = host::DeviceToolsPlugin::Install();
   launcher::AddLauncherTexts(player.Resources(), texts);
 
-  TerminalView view(
-      out, in,
-      {.interactive = options.interactive, .inPlace = options.inPlace, .preset = options.dialog});
-  bool running = false;
   sample_game::Register(view.Others(), [&running] { running = true; });
   launcher::GameEntry::SetHook(
       [](launcher::QXBaseMono& monoUtils) { launcher::QXEnterGame::StartGame(monoUtils); });
