@@ -65,6 +65,20 @@ TEST_F(TerminalViewTest, ProgressIsRedrawnInPlaceOnATerminalAndPlainOtherwise) {
   }
 }
 
+// What others write to the same output (the game) starts on a line of its own.
+TEST_F(TerminalViewTest, OthersWriteAfterTheProgressLine) {
+  for (const bool inPlace : {false, true}) {
+    out.str("");
+    TerminalView view(out, in, {.inPlace = inPlace});
+    Show("Loading", 1.0f, 1.0, 1.0);
+    view.Draw(*player);
+    view.Others() << "The game is running." << std::endl;
+    view.Others() << "  more" << std::endl;
+    view.Finish();
+    EXPECT_TRUE(out.str().ends_with("MB\nThe game is running.\n  more\n")) << out.str();
+  }
+}
+
 TEST_F(TerminalViewTest, EachDialogIsShownOnceAndAnswered) {
   int confirmed = 0;
   launcher::QYUpdateTips::NetError([&] { ++confirmed; });
