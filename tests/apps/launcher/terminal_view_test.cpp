@@ -39,6 +39,7 @@ class TerminalViewTest : public ::testing::Test {
   std::istringstream in;
 };
 
+// What others write to the same output (the game) starts on a line of its own.
 TEST_F(TerminalViewTest, ProgressIsRedrawnInPlaceOnATerminalAndPlainOtherwise) {
   for (const bool inPlace : {false, true}) {
     out.str("");
@@ -48,6 +49,7 @@ TEST_F(TerminalViewTest, ProgressIsRedrawnInPlaceOnATerminalAndPlainOtherwise) {
     view.Draw(*player);  // nothing changed: nothing drawn
     Show("Downloading", 1.0f, 2.0, 2.0);
     view.Draw(*player);
+    view.Others() << "The game is running." << std::endl;
     view.Finish();
     const std::string bar50 = "[" + std::string(15, '#') + std::string(15, '.') + "]";
     const std::string bar100 = "[" + std::string(30, '#') + "]";
@@ -56,26 +58,13 @@ TEST_F(TerminalViewTest, ProgressIsRedrawnInPlaceOnATerminalAndPlainOtherwise) {
     if (inPlace) {
       EXPECT_TRUE(out.str().starts_with("\r\x1b[KDownloading  " + bar50)) << out.str();
       EXPECT_NE(out.str().find("\r\x1b[KDownloading  " + bar100), std::string::npos);
-      EXPECT_TRUE(out.str().ends_with("\n"));
-      EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1);
+      EXPECT_TRUE(out.str().ends_with(bar100 + " 100% 2.00MB/2.00MB\nThe game is running.\n"))
+          << out.str();
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 2);
     } else {
       EXPECT_EQ(out.str().find('\r'), std::string::npos);
-      EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 2) << out.str();
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 3) << out.str();
     }
-  }
-}
-
-// What others write to the same output (the game) starts on a line of its own.
-TEST_F(TerminalViewTest, OthersWriteAfterTheProgressLine) {
-  for (const bool inPlace : {false, true}) {
-    out.str("");
-    TerminalView view(out, in, {.inPlace = inPlace});
-    Show("Loading", 1.0f, 1.0, 1.0);
-    view.Draw(*player);
-    view.Others() << "The game is running." << std::endl;
-    view.Others() << "  more" << std::endl;
-    view.Finish();
-    EXPECT_TRUE(out.str().ends_with("MB\nThe game is running.\n  more\n")) << out.str();
   }
 }
 
