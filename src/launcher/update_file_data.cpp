@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -33,17 +34,25 @@ std::string Where(std::string_view key, std::string_view member) {
   return where;
 }
 
-// A text member: a JSON string, or null for "no text".
-std::optional<std::string> ReadTextMember(simdjson::dom::element value, std::string_view key,
-                                          std::string_view member) {
+// A text member: a JSON string, or null for "no text". The view is into the parser's
+// buffer, valid until its next parse.
+std::optional<std::string_view> ReadTextMember(simdjson::dom::element value, std::string_view key,
+                                               std::string_view member) {
   if (value.type() == Type::NULL_VALUE) return std::nullopt;
   if (value.type() != Type::STRING) Fail(Where(key, member), "expected a text");
-  return std::string(value.get_string().value_unsafe());
+  return value.get_string().value_unsafe();
 }
 
-UpdateFileItem ReadItem(simdjson::dom::element value, std::string_view key) {
+// One entry as read, before its texts are kept by the list.
+struct ReadEntry {
+  std::optional<std::string_view> path;
+  std::optional<std::string_view> md5;
+  std::int64_t size = 0;
+};
+
+ReadEntry ReadItem(simdjson::dom::element value, std::string_view key) {
   if (value.type() != Type::OBJECT) Fail(Where(key, ""), "expected an object");
-  UpdateFileItem item;
+  ReadEntry item;
   const simdjson::dom::object members = value.get_object().value_unsafe();
   for (simdjson::dom::key_value_pair member : members) {
     if (member.key == "path") {
@@ -65,7 +74,7 @@ UpdateFileItem ReadItem(simdjson::dom::element value, std::string_view key) {
 
 // Paths and MD5 texts are plain printable ASCII almost always and go out as they are; anything
 // else takes the strict writer's escaping, so every list text is standard JSON.
-void AppendString(std::string& out, const std::string& text) {
+void AppendString(std::string& out, std::string_view text) {
   const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
     const auto u = static_cast<unsigned char>(c);
     return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
@@ -79,7 +88,7 @@ void AppendString(std::string& out, const std::string& text) {
   out.push_back('"');
 }
 
-void AppendText(std::string& out, const std::optional<std::string>& text) {
+void AppendText(std::string& out, const ListText& text) {
   if (!text) {
     out.append("null");
     return;
@@ -91,8 +100,7 @@ constexpr std::string_view kListStart = R"({"Files":{)";
 constexpr std::string_view kListEnd = "}}";
 
 // One member of "Files", after a comma unless it is the first.
-void AppendEntry(std::string& out, const std::string& key, const UpdateFileItem& item,
-                 bool& first) {
+void AppendEntry(std::string& out, std::string_view key, const UpdateFileItem& item, bool& first) {
   if (!first) out.push_back(',');
   first = false;
   AppendString(out, key);
@@ -108,6 +116,39 @@ void AppendEntry(std::string& out, const std::string& key, const UpdateFileItem&
 }
 
 }  // namespace
+
+UpdateFileMap::UpdateFileMap() = default;
+UpdateFileMap::UpdateFileMap(UpdateFileMap&& other) noexcept = default;
+UpdateFileMap& UpdateFileMap::operator=(UpdateFileMap&& other) noexcept = default;
+UpdateFileMap::~UpdateFileMap() = default;
+
+UpdateFileMap::UpdateFileMap(const UpdateFileMap& other)
+    : hashes_(other.hashes_), slots_(other.slots_) {
+  // The views point into other's arena: the copy keeps its own.
+  entries_.reserve(other.entries_.size());
+  for (const auto& [key, item] : other.entries_) {
+    UpdateFileItem kept{item.path ? KeepText(*item.path) : ListText(),
+                        item.md5 ? KeepText(*item.md5) : ListText(), item.size};
+    entries_.emplace_back(Keep(key), std::move(kept));
+  }
+}
+
+UpdateFileMap& UpdateFileMap::operator=(const UpdateFileMap& other) {
+  if (this != &other) *this = UpdateFileMap(other);
+  return *this;
+}
+
+void UpdateFileMap::ReserveTexts(std::size_t bytes) {
+  if (!arena_ && bytes != 0) arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>(bytes);
+}
+
+std::string_view UpdateFileMap::Keep(std::string_view text) {
+  if (text.empty()) return {};
+  if (!arena_) arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>();
+  char* kept = static_cast<char*>(arena_->allocate(text.size(), 1));
+  std::memcpy(kept, text.data(), text.size());
+  return {kept, text.size()};
+}
 
 std::uint32_t UpdateFileMap::Hash(std::string_view key) {
   const std::size_t h = std::hash<std::string_view>{}(key);
@@ -128,13 +169,13 @@ void UpdateFileMap::Rehash(std::size_t slotCount) {
   while (size < slotCount) size *= 2;
   slots_.assign(size, Slot{});
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const std::uint32_t hash = Hash(entries_[i].first);
-    slots_[SlotOf(entries_[i].first, hash)] = {hash, static_cast<std::uint32_t>(i + 1)};
+    slots_[SlotOf(entries_[i].first, hashes_[i])] = {hashes_[i], static_cast<std::uint32_t>(i + 1)};
   }
 }
 
 void UpdateFileMap::Reserve(std::size_t n) {
   entries_.reserve(n);
+  hashes_.reserve(n);
   if (slots_.size() < 2 * n) Rehash(2 * n);
 }
 
@@ -152,12 +193,12 @@ void UpdateFileMap::Prefetch(std::uint32_t hash) const {
   if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
 }
 
-bool UpdateFileMap::Set(std::string key, UpdateFileItem item) {
-  const std::uint32_t hash = Hash(key);
-  return SetHashed(std::move(key), hash, std::move(item));
+bool UpdateFileMap::Set(std::string_view key, UpdateFileItem item) {
+  return SetHashed(key, Hash(key), std::move(item));
 }
 
-bool UpdateFileMap::SetHashed(std::string key, std::uint32_t hash, UpdateFileItem item) {
+bool UpdateFileMap::SetHashed(std::string_view key, std::uint32_t hash, UpdateFileItem item,
+                              bool keyKept) {
   if (entries_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
     throw std::length_error("a file list holds at most 2^32 - 2 entries");
   }
@@ -167,22 +208,30 @@ bool UpdateFileMap::SetHashed(std::string key, std::uint32_t hash, UpdateFileIte
     entries_[slot.entry - 1].second = std::move(item);
     return false;
   }
-  entries_.emplace_back(std::move(key), std::move(item));
+  entries_.emplace_back(keyKept ? key : Keep(key), std::move(item));
+  hashes_.push_back(hash);
   slot = {hash, static_cast<std::uint32_t>(entries_.size())};
   return true;
 }
 
 void UpdateFileMap::Clear() {
   entries_.clear();
+  hashes_.clear();
   slots_.clear();
+  arena_.reset();
 }
 
 UpdateFileData UpdateFileData::FromJson(std::string_view text) {
   // One parser per thread keeps its buffers between lists.
   thread_local simdjson::dom::parser parser;
-  const simdjson::padded_string padded(text);
+  // The padded copy simdjson reads from is kept too: a list of some megabytes would otherwise
+  // take fresh pages from the system on every read.
+  thread_local std::string padded;
+  padded.assign(text);
+  padded.reserve(text.size() + simdjson::SIMDJSON_PADDING);
   simdjson::dom::element root;
-  if (const auto error = parser.parse(padded).get(root); error != simdjson::SUCCESS) {
+  const simdjson::padded_string_view view(padded.data(), text.size(), padded.capacity());
+  if (const auto error = parser.parse(view).get(root); error != simdjson::SUCCESS) {
     throw JsonError(std::string("invalid JSON: ") + simdjson::error_message(error));
   }
   if (root.type() != Type::OBJECT) Fail("file list", "expected an object");
@@ -196,12 +245,22 @@ UpdateFileData UpdateFileData::FromJson(std::string_view text) {
     // A repeated "Files" member replaces the earlier one, as in every launcher record.
     data.Files.Clear();
     data.Files.Reserve(files.size());
+    // Every kept text is a string of the list text, at most as long as its source there.
+    data.Files.ReserveTexts(text.size());
     for (simdjson::dom::key_value_pair entry : files) {
       // The slot is asked for first; reading the item's texts hides the wait for it.
       const std::uint32_t hash = UpdateFileMap::Hash(entry.key);
       data.Files.Prefetch(hash);
-      UpdateFileItem item = ReadItem(entry.value, entry.key);
-      if (!data.Files.SetHashed(std::string(entry.key), hash, std::move(item))) {
+      const ReadEntry read = ReadItem(entry.value, entry.key);
+      UpdateFileMap& list = data.Files;
+      const std::string_view key = list.Keep(entry.key);
+      // A list names most files by their path: such a path shares the key's bytes.
+      ListText path;
+      if (read.path)
+        path = *read.path == key ? UpdateFileMap::Borrow(key) : list.KeepText(*read.path);
+      UpdateFileItem item{std::move(path), read.md5 ? list.KeepText(*read.md5) : ListText(),
+                          read.size};
+      if (!list.SetHashed(key, hash, std::move(item), true)) {
         Fail(Where(entry.key, ""), "the key is repeated");
       }
     }
@@ -250,19 +309,13 @@ std::vector<UpdateFileItem> UpdateFileData::CalcResDiffList(const UpdateFileData
   bool first = true;
   const UpdateFileMap& local = AppValidFileList.Files;
   const std::vector<UpdateFileMap::Entry>& remote = RomateFileList.Files.entries_;
+  const std::vector<std::uint32_t>& remoteHashes = RomateFileList.Files.hashes_;
   // The local slot of a key a few entries ahead is asked for while this one is compared.
   constexpr std::size_t kAhead = 8;
-  std::array<std::uint32_t, kAhead> hashes{};
-  for (std::size_t i = 0; i < remote.size() && i < kAhead; ++i) {
-    hashes[i] = UpdateFileMap::Hash(remote[i].first);
-    local.Prefetch(hashes[i]);
-  }
+  for (std::size_t i = 0; i < remote.size() && i < kAhead; ++i) local.Prefetch(remoteHashes[i]);
   for (std::size_t i = 0; i < remote.size(); ++i) {
-    const std::uint32_t hash = hashes[i % kAhead];
-    if (i + kAhead < remote.size()) {
-      hashes[i % kAhead] = UpdateFileMap::Hash(remote[i + kAhead].first);
-      local.Prefetch(hashes[i % kAhead]);
-    }
+    if (i + kAhead < remote.size()) local.Prefetch(remoteHashes[i + kAhead]);
+    const std::uint32_t hash = remoteHashes[i];
     const auto& [key, item] = remote[i];
     const UpdateFileItem* known = local.FindHashed(key, hash);
     if (known != nullptr && known->md5 == item.md5 && known->size == item.size) continue;

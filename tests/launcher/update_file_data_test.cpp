@@ -43,7 +43,7 @@ TEST_F(UpdateFileDataTest, ReadsInOrderAndWritesCompactInFieldOrder) {
         "q/\"quoted\" \u00e9": {"path": "q/\"quoted\" \u00e9", "md5": "dd", "size": 9007199254740993}
       }} )");
   std::vector<std::string> keys;
-  for (const auto& [key, item] : list.Files) keys.push_back(key);
+  for (const auto& [key, item] : list.Files) keys.emplace_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"z/last.bundle", "a/first.bundle", "m/only-md5",
                                             "n/nulls", "q/\"quoted\" \u00e9"}));
   const UpdateFileItem* onlyMd5 = list.Files.Find("m/only-md5");
