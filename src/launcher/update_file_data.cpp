@@ -164,13 +164,30 @@ std::size_t UpdateFileMap::SlotOf(std::string_view key, std::uint32_t hash) cons
   }
 }
 
-void UpdateFileMap::Rehash(std::size_t slotCount) {
+std::size_t UpdateFileMap::Rehash(std::size_t slotCount) {
   std::size_t size = 16;
   while (size < slotCount) size *= 2;
   slots_.assign(size, Slot{});
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    slots_[SlotOf(entries_[i].first, hashes_[i])] = {hashes_[i], static_cast<std::uint32_t>(i + 1)};
+  // The slots a few entries ahead are asked for early: a large index does not fit the caches.
+  constexpr std::size_t kAhead = 16;
+  const std::size_t n = entries_.size();
+  for (std::size_t i = 0; i < n && i < kAhead; ++i) Prefetch(hashes_[i]);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) Prefetch(hashes_[i + kAhead]);
+    Slot& slot = slots_[SlotOf(entries_[i].first, hashes_[i])];
+    if (slot.entry != 0) return i;
+    slot = {hashes_[i], static_cast<std::uint32_t>(i + 1)};
   }
+  return n;
+}
+
+void UpdateFileMap::AppendUnindexed(std::string_view keptKey, std::uint32_t hash,
+                                    UpdateFileItem item) {
+  if (entries_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
+    throw std::length_error("a file list holds at most 2^32 - 2 entries");
+  }
+  entries_.emplace_back(keptKey, std::move(item));
+  hashes_.push_back(hash);
 }
 
 void UpdateFileMap::Reserve(std::size_t n) {
@@ -243,27 +260,38 @@ UpdateFileData UpdateFileData::FromJson(std::string_view text) {
     if (member.value.type() != Type::OBJECT) Fail("Files", "expected an object");
     const simdjson::dom::object files = member.value.get_object().value_unsafe();
     // A repeated "Files" member replaces the earlier one, as in every launcher record.
-    data.Files.Clear();
-    data.Files.Reserve(files.size());
+    UpdateFileMap& list = data.Files;
+    list.Clear();
+    list.entries_.reserve(files.size());
+    list.hashes_.reserve(files.size());
     // Every kept text is a string of the list text, at most as long as its source there.
-    data.Files.ReserveTexts(text.size());
-    for (simdjson::dom::key_value_pair entry : files) {
-      // The slot is asked for first; reading the item's texts hides the wait for it.
-      const std::uint32_t hash = UpdateFileMap::Hash(entry.key);
-      data.Files.Prefetch(hash);
-      const ReadEntry read = ReadItem(entry.value, entry.key);
-      UpdateFileMap& list = data.Files;
-      const std::string_view key = list.Keep(entry.key);
-      // A list names most files by their path: such a path shares the key's bytes.
-      ListText path;
-      if (read.path)
-        path = *read.path == key ? UpdateFileMap::Borrow(key) : list.KeepText(*read.path);
-      UpdateFileItem item{std::move(path), read.md5 ? list.KeepText(*read.md5) : ListText(),
-                          read.size};
-      if (!list.SetHashed(key, hash, std::move(item), true)) {
-        Fail(Where(entry.key, ""), "the key is repeated");
+    list.ReserveTexts(text.size());
+    // The entries are read first and indexed at once after (Rehash asks for the slots ahead
+    // of use). A repeated key is still reported before any fault of a later entry, as if the
+    // entries were checked one by one.
+    const auto failRepeated = [&list] {
+      if (const std::size_t at = list.Rehash(2 * list.size()); at != list.size()) {
+        Fail(Where(list.entries_[at].first, ""), "the key is repeated");
       }
+    };
+    try {
+      for (simdjson::dom::key_value_pair entry : files) {
+        const ReadEntry read = ReadItem(entry.value, entry.key);
+        const std::string_view key = list.Keep(entry.key);
+        // A list names most files by their path: such a path shares the key's bytes.
+        ListText path;
+        if (read.path) {
+          path = *read.path == key ? UpdateFileMap::Borrow(key) : list.KeepText(*read.path);
+        }
+        UpdateFileItem item{std::move(path), read.md5 ? list.KeepText(*read.md5) : ListText(),
+                            read.size};
+        list.AppendUnindexed(key, UpdateFileMap::Hash(key), std::move(item));
+      }
+    } catch (const JsonError&) {
+      failRepeated();
+      throw;
     }
+    failRepeated();
   }
   return data;
 }

@@ -76,7 +76,11 @@ class UpdateFileMap {
   static std::uint32_t Hash(std::string_view key);
   // The slot of key, or the empty slot where it would go.
   std::size_t SlotOf(std::string_view key, std::uint32_t hash) const;
-  void Rehash(std::size_t slotCount);
+  // Rebuilds the index with at least slotCount slots. Returns the position of the first entry
+  // whose key an earlier entry already has (kept out of the index), or size() when none does.
+  std::size_t Rehash(std::size_t slotCount);
+  // Appends an entry that the index does not know yet; Rehash adds it. keptKey is from Keep.
+  void AppendUnindexed(std::string_view keptKey, std::uint32_t hash, UpdateFileItem item);
   // Set and Find with the key's hash already at hand. A list of a hundred thousand entries
   // does not fit the caches, so the readers ask for the slot of a key early (Prefetch) and do
   // other work while it comes in.

@@ -34,14 +34,6 @@ void ListText::Own(std::string_view text) {
   owned_ = owned != nullptr;
 }
 
-void ListText::Release() noexcept {
-  if (owned_) delete[] data_;
-  data_ = nullptr;
-  size_ = 0;
-  present_ = false;
-  owned_ = false;
-}
-
 std::optional<fs::path> UpdateFileItem::CheckedPath(const fs::path& bundle) const {
   if (!path) return std::nullopt;
   return platform::io::ResolveInside(bundle, *path);

@@ -110,7 +110,13 @@ class ListText {
   }
   static std::uint32_t CheckedSize(std::size_t size);
   void Own(std::string_view text);
-  void Release() noexcept;
+  void Release() noexcept {
+    if (owned_) delete[] data_;
+    data_ = nullptr;
+    size_ = 0;
+    present_ = false;
+    owned_ = false;
+  }
 
   const char* data_ = nullptr;  // new[]-allocated when owned_, else borrowed (or nullptr)
   std::uint32_t size_ = 0;
