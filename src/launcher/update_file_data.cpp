@@ -75,10 +75,13 @@ ReadEntry ReadItem(simdjson::dom::element value, std::string_view key) {
 // Paths and MD5 texts are plain printable ASCII almost always and go out as they are; anything
 // else takes the strict writer's escaping, so every list text is standard JSON.
 void AppendString(std::string& out, std::string_view text) {
-  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+  bool plain = true;
+  for (const char c : text) {
     const auto u = static_cast<unsigned char>(c);
-    return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
-  });
+    // Without a branch per byte, so the loop vectorises; '"' and '\\' are the only printable
+    // ASCII bytes that need escaping.
+    plain &= (u - 0x20u < 0x60u) & (c != '"') & (c != '\\');
+  }
   if (!plain) {
     out.append(platform::json::WriteCompact(platform::json::Value(text)));
     return;
@@ -244,8 +247,8 @@ UpdateFileData UpdateFileData::FromJson(std::string_view text) {
   // The padded copy simdjson reads from is kept too: a list of some megabytes would otherwise
   // take fresh pages from the system on every read.
   thread_local std::string padded;
-  padded.assign(text);
   padded.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+  padded.assign(text);
   simdjson::dom::element root;
   const simdjson::padded_string_view view(padded.data(), text.size(), padded.capacity());
   if (const auto error = parser.parse(view).get(root); error != simdjson::SUCCESS) {
