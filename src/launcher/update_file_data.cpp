@@ -72,17 +72,34 @@ ReadEntry ReadItem(simdjson::dom::element value, std::string_view key) {
   return item;
 }
 
+// True when text is printable ASCII without '"' and '\\', which JSON carries as it is. Eight bytes
+// at a time: for a word x, (x - 0x01..01 * k) & ~x & 0x80..80 is non-zero exactly when a byte
+// of x is below k (k <= 0x80; single byte flags may be spurious, their union is not), and a
+// byte equal to c is a byte of x ^ (0x01..01 * c) below 1.
+bool PlainText(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  const auto below = [](std::uint64_t x, std::uint64_t k) { return (x - kOnes * k) & ~x & kHighs; };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + i, 8);
+    if (((x & kHighs) | below(x, 0x20) | below(x ^ (kOnes * '"'), 1) |
+         below(x ^ (kOnes * '\\'), 1)) != 0) {
+      return false;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u < 0x20 || u >= 0x80 || u == '"' || u == '\\') return false;
+  }
+  return true;
+}
+
 // Paths and MD5 texts are plain printable ASCII almost always and go out as they are; anything
 // else takes the strict writer's escaping, so every list text is standard JSON.
 void AppendString(std::string& out, std::string_view text) {
-  bool plain = true;
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    // Without a branch per byte, so the loop vectorises; '"' and '\\' are the only printable
-    // ASCII bytes that need escaping.
-    plain &= (u - 0x20u < 0x60u) & (c != '"') & (c != '\\');
-  }
-  if (!plain) {
+  if (!PlainText(text)) {
     out.append(platform::json::WriteCompact(platform::json::Value(text)));
     return;
   }

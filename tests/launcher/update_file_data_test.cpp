@@ -138,6 +138,25 @@ TEST_F(UpdateFileDataTest, ReadListsEqualBuiltOnesAndTheirCopiesOutliveThem) {
   EXPECT_EQ(moved.Files.Find("a/same.ab")->md5, "m1");
 }
 
+TEST_F(UpdateFileDataTest, WrittenTextsAreTheStrictWritersWhereverTheirSpecialByteStands) {
+  // Plain texts are written as they are after a check of eight bytes at a time: a byte that
+  // needs escaping must be caught at every place of a word and in the tail after the words.
+  const std::string specials[] = {
+      "\"", "\\", std::string(1, '\0'), "\x1f", "\x80", "\xc3\xa9", " ", "~", "!", "#"};
+  for (const std::string& special : specials) {
+    for (std::size_t at = 0; at <= 17; ++at) {
+      std::string text(17, 'a');
+      text.insert(at, special);
+      UpdateFileData list;
+      list.Files.Set(text, {text, text, 1});
+      const std::string written = platform::json::WriteCompact(platform::json::Value(text));
+      EXPECT_EQ(list.ToJson(), R"({"Files":{)" + written + R"(:{"path":)" + written + R"(,"md5":)" +
+                                   written + R"(,"size":1}}})")
+          << written;
+    }
+  }
+}
+
 TEST_F(UpdateFileDataTest, ReadFileTellsMissingAndUnreadableFromGood) {
   const fs::path folder = device->device.DataFolder();
   io::WriteFile(folder / "good", R"({"Files":{"a":{"path":"a","md5":"m","size":1}}})");
