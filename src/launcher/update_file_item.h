@@ -72,7 +72,10 @@ class ListText {
     }
     return *this;
   }
-  ~ListText() { Release(); }
+  // Only reads the text's fields: a list's entries are destroyed a hundred thousand at a time.
+  ~ListText() {
+    if (owned_) delete[] data_;
+  }
 
   bool has_value() const { return present_; }
   explicit operator bool() const { return present_; }
