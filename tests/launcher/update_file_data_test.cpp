@@ -136,6 +136,9 @@ TEST_F(UpdateFileDataTest, ReadListsEqualBuiltOnesAndTheirCopiesOutliveThem) {
   copied.Files.Clear();
   EXPECT_TRUE(copied.Files.empty());
   EXPECT_EQ(moved.Files.Find("a/same.ab")->md5, "m1");
+  // The reader keeps its buffer between lists: a shorter list after a longer one reads alone.
+  EXPECT_EQ(UpdateFileData::FromJson(R"({"Files":{"x":{}}})").ToJson(),
+            R"({"Files":{"x":{"path":null,"md5":null,"size":0}}})");
 }
 
 TEST_F(UpdateFileDataTest, WrittenTextsAreTheStrictWritersWhereverTheirSpecialByteStands) {
