@@ -175,7 +175,7 @@ bool QXCopyToScardUtil::AllFilesLegal() {
   }
   const std::string& bundle = MainIoUtils::BundlePath();
   for (const auto& [key, item] : list->Files) {
-    const std::string path = bundle + key;
+    const std::string path = bundle + std::string(key);
     const std::optional<std::filesystem::path> checked = CheckedKeyPath(bundle, key);
     if (!checked || !io::IsFile(*checked)) {
       LogError("BundleFilesLegal filePath not exit" + path);

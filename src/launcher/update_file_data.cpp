@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -33,17 +34,25 @@ std::string Where(std::string_view key, std::string_view member) {
   return where;
 }
 
-// A text member: a JSON string, or null for "no text".
-std::optional<std::string> ReadTextMember(simdjson::dom::element value, std::string_view key,
-                                          std::string_view member) {
+// A text member: a JSON string, or null for "no text". The view is into the parser's
+// buffer, valid until its next parse.
+std::optional<std::string_view> ReadTextMember(simdjson::dom::element value, std::string_view key,
+                                               std::string_view member) {
   if (value.type() == Type::NULL_VALUE) return std::nullopt;
   if (value.type() != Type::STRING) Fail(Where(key, member), "expected a text");
-  return std::string(value.get_string().value_unsafe());
+  return value.get_string().value_unsafe();
 }
 
-UpdateFileItem ReadItem(simdjson::dom::element value, std::string_view key) {
+// One entry as read, before its texts are kept by the list.
+struct ReadEntry {
+  std::optional<std::string_view> path;
+  std::optional<std::string_view> md5;
+  std::int64_t size = 0;
+};
+
+ReadEntry ReadItem(simdjson::dom::element value, std::string_view key) {
   if (value.type() != Type::OBJECT) Fail(Where(key, ""), "expected an object");
-  UpdateFileItem item;
+  ReadEntry item;
   const simdjson::dom::object members = value.get_object().value_unsafe();
   for (simdjson::dom::key_value_pair member : members) {
     if (member.key == "path") {
@@ -63,14 +72,34 @@ UpdateFileItem ReadItem(simdjson::dom::element value, std::string_view key) {
   return item;
 }
 
+// True when text is printable ASCII without '"' and '\\', which JSON carries as it is. Eight bytes
+// at a time: for a word x, (x - 0x01..01 * k) & ~x & 0x80..80 is non-zero exactly when a byte
+// of x is below k (k <= 0x80; single byte flags may be spurious, their union is not), and a
+// byte equal to c is a byte of x ^ (0x01..01 * c) below 1.
+bool PlainText(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  const auto below = [](std::uint64_t x, std::uint64_t k) { return (x - kOnes * k) & ~x & kHighs; };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + i, 8);
+    if (((x & kHighs) | below(x, 0x20) | below(x ^ (kOnes * '"'), 1) |
+         below(x ^ (kOnes * '\\'), 1)) != 0) {
+      return false;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u < 0x20 || u >= 0x80 || u == '"' || u == '\\') return false;
+  }
+  return true;
+}
+
 // Paths and MD5 texts are plain printable ASCII almost always and go out as they are; anything
 // else takes the strict writer's escaping, so every list text is standard JSON.
-void AppendString(std::string& out, const std::string& text) {
-  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
-  });
-  if (!plain) {
+void AppendString(std::string& out, std::string_view text) {
+  if (!PlainText(text)) {
     out.append(platform::json::WriteCompact(platform::json::Value(text)));
     return;
   }
@@ -79,7 +108,7 @@ void AppendString(std::string& out, const std::string& text) {
   out.push_back('"');
 }
 
-void AppendText(std::string& out, const std::optional<std::string>& text) {
+void AppendText(std::string& out, const ListText& text) {
   if (!text) {
     out.append("null");
     return;
@@ -91,8 +120,7 @@ constexpr std::string_view kListStart = R"({"Files":{)";
 constexpr std::string_view kListEnd = "}}";
 
 // One member of "Files", after a comma unless it is the first.
-void AppendEntry(std::string& out, const std::string& key, const UpdateFileItem& item,
-                 bool& first) {
+void AppendEntry(std::string& out, std::string_view key, const UpdateFileItem& item, bool& first) {
   if (!first) out.push_back(',');
   first = false;
   AppendString(out, key);
@@ -109,6 +137,39 @@ void AppendEntry(std::string& out, const std::string& key, const UpdateFileItem&
 
 }  // namespace
 
+UpdateFileMap::UpdateFileMap() = default;
+UpdateFileMap::UpdateFileMap(UpdateFileMap&& other) noexcept = default;
+UpdateFileMap& UpdateFileMap::operator=(UpdateFileMap&& other) noexcept = default;
+UpdateFileMap::~UpdateFileMap() = default;
+
+UpdateFileMap::UpdateFileMap(const UpdateFileMap& other)
+    : hashes_(other.hashes_), slots_(other.slots_) {
+  // The views point into other's arena: the copy keeps its own.
+  entries_.reserve(other.entries_.size());
+  for (const auto& [key, item] : other.entries_) {
+    UpdateFileItem kept{item.path ? KeepText(*item.path) : ListText(),
+                        item.md5 ? KeepText(*item.md5) : ListText(), item.size};
+    entries_.emplace_back(Keep(key), std::move(kept));
+  }
+}
+
+UpdateFileMap& UpdateFileMap::operator=(const UpdateFileMap& other) {
+  if (this != &other) *this = UpdateFileMap(other);
+  return *this;
+}
+
+void UpdateFileMap::ReserveTexts(std::size_t bytes) {
+  if (!arena_ && bytes != 0) arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>(bytes);
+}
+
+std::string_view UpdateFileMap::Keep(std::string_view text) {
+  if (text.empty()) return {};
+  if (!arena_) arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>();
+  char* kept = static_cast<char*>(arena_->allocate(text.size(), 1));
+  std::memcpy(kept, text.data(), text.size());
+  return {kept, text.size()};
+}
+
 std::uint32_t UpdateFileMap::Hash(std::string_view key) {
   const std::size_t h = std::hash<std::string_view>{}(key);
   return static_cast<std::uint32_t>(h ^ (h >> 32));
@@ -123,18 +184,35 @@ std::size_t UpdateFileMap::SlotOf(std::string_view key, std::uint32_t hash) cons
   }
 }
 
-void UpdateFileMap::Rehash(std::size_t slotCount) {
+std::size_t UpdateFileMap::Rehash(std::size_t slotCount) {
   std::size_t size = 16;
   while (size < slotCount) size *= 2;
   slots_.assign(size, Slot{});
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const std::uint32_t hash = Hash(entries_[i].first);
-    slots_[SlotOf(entries_[i].first, hash)] = {hash, static_cast<std::uint32_t>(i + 1)};
+  // The slots a few entries ahead are asked for early: a large index does not fit the caches.
+  constexpr std::size_t kAhead = 16;
+  const std::size_t n = entries_.size();
+  for (std::size_t i = 0; i < n && i < kAhead; ++i) Prefetch(hashes_[i]);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) Prefetch(hashes_[i + kAhead]);
+    Slot& slot = slots_[SlotOf(entries_[i].first, hashes_[i])];
+    if (slot.entry != 0) return i;
+    slot = {hashes_[i], static_cast<std::uint32_t>(i + 1)};
   }
+  return n;
+}
+
+void UpdateFileMap::AppendUnindexed(std::string_view keptKey, std::uint32_t hash,
+                                    UpdateFileItem item) {
+  if (entries_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
+    throw std::length_error("a file list holds at most 2^32 - 2 entries");
+  }
+  entries_.emplace_back(keptKey, std::move(item));
+  hashes_.push_back(hash);
 }
 
 void UpdateFileMap::Reserve(std::size_t n) {
   entries_.reserve(n);
+  hashes_.reserve(n);
   if (slots_.size() < 2 * n) Rehash(2 * n);
 }
 
@@ -152,12 +230,12 @@ void UpdateFileMap::Prefetch(std::uint32_t hash) const {
   if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
 }
 
-bool UpdateFileMap::Set(std::string key, UpdateFileItem item) {
-  const std::uint32_t hash = Hash(key);
-  return SetHashed(std::move(key), hash, std::move(item));
+bool UpdateFileMap::Set(std::string_view key, UpdateFileItem item) {
+  return SetHashed(key, Hash(key), std::move(item));
 }
 
-bool UpdateFileMap::SetHashed(std::string key, std::uint32_t hash, UpdateFileItem item) {
+bool UpdateFileMap::SetHashed(std::string_view key, std::uint32_t hash, UpdateFileItem item,
+                              bool keyKept) {
   if (entries_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
     throw std::length_error("a file list holds at most 2^32 - 2 entries");
   }
@@ -167,22 +245,30 @@ bool UpdateFileMap::SetHashed(std::string key, std::uint32_t hash, UpdateFileIte
     entries_[slot.entry - 1].second = std::move(item);
     return false;
   }
-  entries_.emplace_back(std::move(key), std::move(item));
+  entries_.emplace_back(keyKept ? key : Keep(key), std::move(item));
+  hashes_.push_back(hash);
   slot = {hash, static_cast<std::uint32_t>(entries_.size())};
   return true;
 }
 
 void UpdateFileMap::Clear() {
   entries_.clear();
+  hashes_.clear();
   slots_.clear();
+  arena_.reset();
 }
 
 UpdateFileData UpdateFileData::FromJson(std::string_view text) {
   // One parser per thread keeps its buffers between lists.
   thread_local simdjson::dom::parser parser;
-  const simdjson::padded_string padded(text);
+  // The padded copy simdjson reads from is kept too: a list of some megabytes would otherwise
+  // take fresh pages from the system on every read.
+  thread_local std::string padded;
+  padded.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+  padded.assign(text);
   simdjson::dom::element root;
-  if (const auto error = parser.parse(padded).get(root); error != simdjson::SUCCESS) {
+  const simdjson::padded_string_view view(padded.data(), text.size(), padded.capacity());
+  if (const auto error = parser.parse(view).get(root); error != simdjson::SUCCESS) {
     throw JsonError(std::string("invalid JSON: ") + simdjson::error_message(error));
   }
   if (root.type() != Type::OBJECT) Fail("file list", "expected an object");
@@ -194,17 +280,38 @@ UpdateFileData UpdateFileData::FromJson(std::string_view text) {
     if (member.value.type() != Type::OBJECT) Fail("Files", "expected an object");
     const simdjson::dom::object files = member.value.get_object().value_unsafe();
     // A repeated "Files" member replaces the earlier one, as in every launcher record.
-    data.Files.Clear();
-    data.Files.Reserve(files.size());
-    for (simdjson::dom::key_value_pair entry : files) {
-      // The slot is asked for first; reading the item's texts hides the wait for it.
-      const std::uint32_t hash = UpdateFileMap::Hash(entry.key);
-      data.Files.Prefetch(hash);
-      UpdateFileItem item = ReadItem(entry.value, entry.key);
-      if (!data.Files.SetHashed(std::string(entry.key), hash, std::move(item))) {
-        Fail(Where(entry.key, ""), "the key is repeated");
+    UpdateFileMap& list = data.Files;
+    list.Clear();
+    list.entries_.reserve(files.size());
+    list.hashes_.reserve(files.size());
+    // Every kept text is a string of the list text, at most as long as its source there.
+    list.ReserveTexts(text.size());
+    // The entries are read first and indexed at once after (Rehash asks for the slots ahead
+    // of use). A repeated key is still reported before any fault of a later entry, as if the
+    // entries were checked one by one.
+    const auto failRepeated = [&list] {
+      if (const std::size_t at = list.Rehash(2 * list.size()); at != list.size()) {
+        Fail(Where(list.entries_[at].first, ""), "the key is repeated");
       }
+    };
+    try {
+      for (simdjson::dom::key_value_pair entry : files) {
+        const ReadEntry read = ReadItem(entry.value, entry.key);
+        const std::string_view key = list.Keep(entry.key);
+        // A list names most files by their path: such a path shares the key's bytes.
+        ListText path;
+        if (read.path) {
+          path = *read.path == key ? UpdateFileMap::Borrow(key) : list.KeepText(*read.path);
+        }
+        UpdateFileItem item{std::move(path), read.md5 ? list.KeepText(*read.md5) : ListText(),
+                            read.size};
+        list.AppendUnindexed(key, UpdateFileMap::Hash(key), std::move(item));
+      }
+    } catch (const JsonError&) {
+      failRepeated();
+      throw;
     }
+    failRepeated();
   }
   return data;
 }
@@ -250,19 +357,13 @@ std::vector<UpdateFileItem> UpdateFileData::CalcResDiffList(const UpdateFileData
   bool first = true;
   const UpdateFileMap& local = AppValidFileList.Files;
   const std::vector<UpdateFileMap::Entry>& remote = RomateFileList.Files.entries_;
+  const std::vector<std::uint32_t>& remoteHashes = RomateFileList.Files.hashes_;
   // The local slot of a key a few entries ahead is asked for while this one is compared.
   constexpr std::size_t kAhead = 8;
-  std::array<std::uint32_t, kAhead> hashes{};
-  for (std::size_t i = 0; i < remote.size() && i < kAhead; ++i) {
-    hashes[i] = UpdateFileMap::Hash(remote[i].first);
-    local.Prefetch(hashes[i]);
-  }
+  for (std::size_t i = 0; i < remote.size() && i < kAhead; ++i) local.Prefetch(remoteHashes[i]);
   for (std::size_t i = 0; i < remote.size(); ++i) {
-    const std::uint32_t hash = hashes[i % kAhead];
-    if (i + kAhead < remote.size()) {
-      hashes[i % kAhead] = UpdateFileMap::Hash(remote[i + kAhead].first);
-      local.Prefetch(hashes[i % kAhead]);
-    }
+    if (i + kAhead < remote.size()) local.Prefetch(remoteHashes[i + kAhead]);
+    const std::uint32_t hash = remoteHashes[i];
     const auto& [key, item] = remote[i];
     const UpdateFileItem* known = local.FindHashed(key, hash);
     if (known != nullptr && known->md5 == item.md5 && known->size == item.size) continue;

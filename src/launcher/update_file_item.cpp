@@ -1,5 +1,10 @@
 #include "launcher/update_file_item.h"
 
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
 #include "launcher/file_check_rule.h"
 #include "platform/io/checked_path.h"
 #include "platform/io/file_ops.h"
@@ -7,6 +12,27 @@
 namespace launcher {
 
 namespace fs = std::filesystem;
+
+std::uint32_t ListText::CheckedSize(std::size_t size) {
+  if (size > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::length_error("a file list text holds at most 2^32 - 1 bytes");
+  }
+  return static_cast<std::uint32_t>(size);
+}
+
+void ListText::Own(std::string_view text) {
+  const std::uint32_t size = CheckedSize(text.size());
+  char* owned = nullptr;
+  if (size != 0) {
+    owned = new char[size];
+    std::memcpy(owned, text.data(), size);
+  }
+  Release();
+  data_ = owned;
+  size_ = size;
+  present_ = true;
+  owned_ = owned != nullptr;
+}
 
 std::optional<fs::path> UpdateFileItem::CheckedPath(const fs::path& bundle) const {
   if (!path) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ TEST_F(UpdateFileDataTest, ReadsInOrderAndWritesCompactInFieldOrder) {
         "q/\"quoted\" \u00e9": {"path": "q/\"quoted\" \u00e9", "md5": "dd", "size": 9007199254740993}
       }} )");
   std::vector<std::string> keys;
-  for (const auto& [key, item] : list.Files) keys.push_back(key);
+  for (const auto& [key, item] : list.Files) keys.emplace_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"z/last.bundle", "a/first.bundle", "m/only-md5",
                                             "n/nulls", "q/\"quoted\" \u00e9"}));
   const UpdateFileItem* onlyMd5 = list.Files.Find("m/only-md5");
@@ -84,12 +85,78 @@ TEST_F(UpdateFileDataTest, UnreadableListsNameTheirFault) {
       {R"({"Files":{"a":{"path":7}}})", "Files.a.path: expected a text"},
       {R"({"Files":{"a":{"md5":false}}})", "Files.a.md5: expected a text"},
       {R"({"Files":{"a":{},"b":{},"a":{}}})", "Files.a: the key is repeated"},
+      // The first fault in the text is the one named, whichever kind it is.
+      {R"({"Files":{"a":{},"a":{},"b":{"size":"x"}}})", "Files.a: the key is repeated"},
+      {R"({"Files":{"a":{},"b":{"size":"x"},"a":{}}})", "Files.b.size: expected an integer"},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(UpdateFileData::TryParse(c.text, &error)) << c.text;
     EXPECT_TRUE(error.starts_with(c.error)) << c.text << " -> " << error;
     EXPECT_THROW(UpdateFileData::FromJson(c.text), platform::json::JsonError) << c.text;
+  }
+}
+
+TEST_F(UpdateFileDataTest, ReadListsEqualBuiltOnesAndTheirCopiesOutliveThem) {
+  // Read texts live in the list's arena (a path equal to its key shares the key's bytes);
+  // lists built entry by entry own every text. Both must read and compare alike, and a copy
+  // of a list or of an entry must not point into the list it came from.
+  const std::string text =
+      R"({"Files":{"a/same.ab":{"path":"a/same.ab","md5":"m1","size":1},)"
+      R"("b/other.ab":{"path":"c/elsewhere.ab","md5":"m2","size":2},)"
+      R"("d/empty.ab":{"path":"","md5":"","size":3},"e/none.ab":{"path":null,"md5":null,"size":0}}})";
+  UpdateFileData built;
+  built.Files.Set("a/same.ab", {"a/same.ab", "m1", 1});
+  built.Files.Set("b/other.ab", {"c/elsewhere.ab", "m2", 2});
+  built.Files.Set("d/empty.ab", {"", "", 3});
+  built.Files.Set("e/none.ab", {std::nullopt, std::nullopt, 0});
+
+  std::optional<UpdateFileData> read = UpdateFileData::FromJson(text);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, built);
+  EXPECT_EQ(read->ToJson(), built.ToJson());
+  EXPECT_EQ(read->ToJson(), text);
+  const UpdateFileItem* empty = read->Files.Find("d/empty.ab");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_TRUE(empty->path.has_value());
+  EXPECT_FALSE(read->Files.Find("e/none.ab")->path.has_value());
+
+  UpdateFileData copied = *read;
+  UpdateFileData assigned;
+  assigned = *read;
+  const UpdateFileItem item = *read->Files.Find("b/other.ab");
+  const std::vector<UpdateFileItem> todo = UpdateFileData::CalcResDiffList(UpdateFileData(), *read);
+  UpdateFileData moved = std::move(*read);
+  read.reset();
+  EXPECT_EQ(copied, built);
+  EXPECT_EQ(assigned, built);
+  EXPECT_EQ(moved, built);
+  EXPECT_EQ(item, (UpdateFileItem{"c/elsewhere.ab", "m2", 2}));
+  EXPECT_EQ(PathsOf(todo), (std::vector<std::string>{"a/same.ab", "c/elsewhere.ab", "", "<none>"}));
+  copied.Files.Clear();
+  EXPECT_TRUE(copied.Files.empty());
+  EXPECT_EQ(moved.Files.Find("a/same.ab")->md5, "m1");
+  // The reader keeps its buffer between lists: a shorter list after a longer one reads alone.
+  EXPECT_EQ(UpdateFileData::FromJson(R"({"Files":{"x":{}}})").ToJson(),
+            R"({"Files":{"x":{"path":null,"md5":null,"size":0}}})");
+}
+
+TEST_F(UpdateFileDataTest, WrittenTextsAreTheStrictWritersWhereverTheirSpecialByteStands) {
+  // Plain texts are written as they are after a check of eight bytes at a time: a byte that
+  // needs escaping must be caught at every place of a word and in the tail after the words.
+  const std::string specials[] = {
+      "\"", "\\", std::string(1, '\0'), "\x1f", "\x80", "\xc3\xa9", " ", "~", "!", "#"};
+  for (const std::string& special : specials) {
+    for (std::size_t at = 0; at <= 17; ++at) {
+      std::string text(17, 'a');
+      text.insert(at, special);
+      UpdateFileData list;
+      list.Files.Set(text, {text, text, 1});
+      const std::string written = platform::json::WriteCompact(platform::json::Value(text));
+      EXPECT_EQ(list.ToJson(), R"({"Files":{)" + written + R"(:{"path":)" + written + R"(,"md5":)" +
+                                   written + R"(,"size":1}}})")
+          << written;
+    }
   }
 }
 

@@ -55,8 +55,11 @@ const Value* Map::Find(std::string_view key) const {
     const std::uint32_t at = index_[IndexSlot(key)];
     return at == 0 ? nullptr : &entries_[at - 1].second;
   }
+  // The keys of a small map mostly differ in length or first byte: those are told apart
+  // without a call to compare their bytes.
   for (const Entry& e : entries_) {
-    if (e.first == key) return &e.second;
+    const std::string& k = e.first;
+    if (k.size() == key.size() && (key.empty() || (k[0] == key[0] && k == key))) return &e.second;
   }
   return nullptr;
 }

@@ -43,4 +43,33 @@ TEST(ValueTest, CharacterPointersAreTextsAndNullptrIsNull) {
   EXPECT_EQ(m.Find("k")->AsText(), "v");
 }
 
+// Small maps are scanned (keys told apart by length and first byte before their bytes), large
+// ones use their index: both must find the same members among keys that share lengths and
+// first bytes.
+TEST(ValueTest, SmallAndIndexedMapsFindTheSameKeys) {
+  const std::string keys[] = {"", "a", "b", "ab", "ac", "ba", "abc", "abd"};
+  Map small;
+  Map large;
+  for (int i = 0; i < 20; ++i) large.Set("filler" + std::to_string(i), i);
+  for (std::size_t i = 0; i < std::size(keys); ++i) {
+    small.Set(keys[i], static_cast<int>(i));
+    large.Set(keys[i], static_cast<int>(i));
+  }
+  small.Set("ac", "again");
+  large.Set("ac", "again");
+  ASSERT_EQ(small.size(), std::size(keys));
+  for (std::size_t i = 0; i < std::size(keys); ++i) {
+    const Value expected = keys[i] == "ac" ? Value("again") : Value(static_cast<int>(i));
+    for (const Map* m : {&small, &large}) {
+      const Value* found = m->Find(keys[i]);
+      ASSERT_NE(found, nullptr) << '"' << keys[i] << '"';
+      EXPECT_EQ(*found, expected) << '"' << keys[i] << '"';
+    }
+  }
+  for (const char* absent : {"c", "ad", "bb", "abe", "abcd", "A"}) {
+    EXPECT_EQ(small.Find(absent), nullptr) << absent;
+    EXPECT_EQ(large.Find(absent), nullptr) << absent;
+  }
+}
+
 }  // namespace
