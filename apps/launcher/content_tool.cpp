@@ -97,7 +97,7 @@ bool IsEarlierPublish(const fs::path& folder) {
   try {
     for (const auto& [path, item] :
          launcher::UpdateFileData::FromJson(io::ReadText(listFile)).Files) {
-      listed.insert(path);
+      listed.emplace(path);
     }
   } catch (const std::exception&) {
     return false;
