@@ -25,10 +25,20 @@ int EffectiveFrameCount(const GPUSkinningClip& clip) {
   return std::max(frame_math::FrameCount(clip), 1);
 }
 
-// The modulo rule: time x fps truncated, wrapped into the clip's frames.
+int TimeToFrame(const GPUSkinningClip& clip, float time) {
+  return frame_math::TruncToInt(time * static_cast<float>(clip.fps));
+}
+
+// Loop clips: time x fps truncated, wrapped into the clip's frames.
 int WrappedFrame(const GPUSkinningClip& clip, float time) {
-  return frame_math::PositiveModulo(frame_math::TruncToInt(time * static_cast<float>(clip.fps)),
-                                    EffectiveFrameCount(clip));
+  return frame_math::PositiveModulo(TimeToFrame(clip, time), EffectiveFrameCount(clip));
+}
+
+// Once clips: time x fps truncated, held on the last frame. When length x fps is not whole the
+// clip has times past its last frame and short of its length; wrapping those would flash
+// frame 0 (and raise its event again) just before the end.
+int HeldFrame(const GPUSkinningClip& clip, float time) {
+  return std::clamp(TimeToFrame(clip, time), 0, EffectiveFrameCount(clip) - 1);
 }
 
 GPUSkinningFrame* FrameAt(GPUSkinningClip& clip, int index) {
@@ -190,6 +200,7 @@ float GPUSkinningPlayer::GetCurrentTime() const {
 int GPUSkinningPlayer::GetFrameIndex() const {
   if (playingClip == nullptr) return 0;
   const float time = GetCurrentTime();
+  if (playingClip->wrapMode == GPUSkinningWrapMode::Once) return HeldFrame(*playingClip, time);
   if (time == playingClip->length) return EffectiveFrameCount(*playingClip) - 1;
   return WrappedFrame(*playingClip, time);
 }
@@ -200,8 +211,7 @@ int GPUSkinningPlayer::GetCrossFadeFrameIndex() const {
     return WrappedFrame(*lastPlayedClip, lastPlayedTime);
   }
   if (lastPlayedClip->wrapMode == GPUSkinningWrapMode::Once) {
-    if (lastPlayedTime >= lastPlayedClip->length) return EffectiveFrameCount(*lastPlayedClip) - 1;
-    return WrappedFrame(*lastPlayedClip, lastPlayedTime);
+    return HeldFrame(*lastPlayedClip, lastPlayedTime);
   }
   WrapModeNotImplemented();
 }

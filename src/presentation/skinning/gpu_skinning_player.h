@@ -5,8 +5,9 @@
 // motion, moves the joint objects of exposed bones and raises clip events.
 //
 // Time flows only through Update. Every index it computes is kept inside its array: a clip
-// shorter than one frame stays on frame 0, negative times wrap like positive ones, and a time
-// that is not a number counts as 0.
+// shorter than one frame stays on frame 0, a Loop clip's negative times wrap like positive
+// ones, a Once clip holds its last frame from there to its length, and a time that is not a
+// number counts as 0.
 //
 //   GPUSkinningPlayer player(unitObject, resources);
 //   int id = player.AddAnimEventListener([](GPUSkinningPlayer*, int eventId) { ... });
