@@ -50,9 +50,10 @@ void CheckWaveformAmplitudes(const std::vector<std::int32_t>& amplitudes, std::s
   }
 }
 
+// A single buzz must last: the vibrator refuses one of 0 ms as it refuses a negative one.
 void CheckDuration(std::int64_t durationMs) {
-  if (durationMs < 0)
-    Refuse("duration must not be negative (durationMs=" + std::to_string(durationMs) + ")");
+  if (durationMs <= 0)
+    Refuse("duration must be positive (durationMs=" + std::to_string(durationMs) + ")");
 }
 
 }  // namespace
