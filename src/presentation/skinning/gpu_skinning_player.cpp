@@ -348,9 +348,18 @@ void GPUSkinningPlayer::UpdateEvents(const GPUSkinningClip* clip, int frameIndex
   if (clip == nullptr || clip->events.empty()) return;
   for (const GPUSkinningAnimEvent& event : clip->events) {
     if (event.frameIndex != frameIndex) continue;
-    // A snapshot: listeners may add or remove listeners while they run.
-    const auto listeners = onAnimEvent;
-    for (const auto& [id, listener] : listeners) listener(this, event.eventId);
+    // The ids first, then a fresh lookup per listener: a listener may add listeners (they hear
+    // from the next event on) or remove any, itself included (a removed one hears no more).
+    // Each runs from a local copy, so removing its own entry does not destroy it mid-call.
+    std::vector<int> ids;
+    ids.reserve(onAnimEvent.size());
+    for (const auto& entry : onAnimEvent) ids.push_back(entry.first);
+    for (int id : ids) {
+      auto it = onAnimEvent.find(id);
+      if (it == onAnimEvent.end()) continue;
+      const OnAnimEvent listener = it->second;
+      listener(this, event.eventId);
+    }
     return;
   }
 }

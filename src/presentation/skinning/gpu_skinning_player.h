@@ -41,8 +41,9 @@ class GPUSkinningPlayer {
   GPUSkinningPlayer(const GPUSkinningPlayer&) = delete;
   GPUSkinningPlayer& operator=(const GPUSkinningPlayer&) = delete;
 
-  // The onAnimEvent listeners; a listener added or removed while an event is raised takes
-  // effect from the next event.
+  // The onAnimEvent listeners, called in the order they were added. A listener added while an
+  // event is raised hears from the next event on; one removed then hears no more, not even the
+  // rest of that event.
   int AddAnimEventListener(OnAnimEvent listener);
   void RemoveAnimEventListener(int id);
 

@@ -253,6 +253,30 @@ TEST_F(SkinningTest, ClipEventsFireOncePerCrossingIncludingAtLoopBoundaries) {
   EXPECT_EQ(fired.size(), 4u);
 }
 
+// A listener that goes while an event is raised (its owner removes it on the way out) is not
+// called for that event any more; removing itself from inside its own call is safe.
+TEST_F(SkinningTest, ListenerRemovedWhileAnEventIsRaisedIsNotCalled) {
+  auto anim = MakeAnimation();
+  anim->clips[0].events = {{0, 1}, {7, 2}};
+  auto& mono = Unit(anim);
+  GPUSkinningPlayer& player = *mono.Player();
+  std::vector<std::string> calls;
+  bool secondGone = false;
+  int first = 0, second = 0;
+  first = player.AddAnimEventListener([&](GPUSkinningPlayer*, int eventId) {
+    calls.push_back("first " + std::to_string(eventId));
+    player.RemoveAnimEventListener(first);
+    player.RemoveAnimEventListener(second);
+    secondGone = true;
+  });
+  second = player.AddAnimEventListener([&](GPUSkinningPlayer*, int eventId) {
+    calls.push_back((secondGone ? "removed listener " : "second ") + std::to_string(eventId));
+  });
+  mono.OnDUpdate(0.25f);  // frame 0
+  mono.OnDUpdate(0.25f);  // frame 7
+  EXPECT_EQ(calls, std::vector<std::string>{"first 1"});
+}
+
 TEST_F(SkinningTest, RootMotionMovesTheUnitOncePerFrameIndex) {
   auto anim = MakeAnimation();
   GPUSkinningClip& idle = anim->clips[0];
