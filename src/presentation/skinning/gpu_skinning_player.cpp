@@ -348,17 +348,17 @@ void GPUSkinningPlayer::UpdateEvents(const GPUSkinningClip* clip, int frameIndex
   if (clip == nullptr || clip->events.empty()) return;
   for (const GPUSkinningAnimEvent& event : clip->events) {
     if (event.frameIndex != frameIndex) continue;
-    // The ids first, then a fresh lookup per listener: a listener may add listeners (they hear
-    // from the next event on) or remove any, itself included (a removed one hears no more).
-    // Each runs from a local copy, so removing its own entry does not destroy it mid-call.
-    std::vector<int> ids;
-    ids.reserve(onAnimEvent.size());
-    for (const auto& entry : onAnimEvent) ids.push_back(entry.first);
-    for (int id : ids) {
-      auto it = onAnimEvent.find(id);
-      if (it == onAnimEvent.end()) continue;
+    // A listener may add listeners or remove any, itself included. Ids only grow, so those
+    // added now (ids from `added` on) wait for the next event; after each call the walk looks
+    // up the next id afresh, so a removed one is not called. Each runs from a local copy:
+    // removing its own entry does not destroy it mid-call.
+    const int added = nextListenerId;
+    auto it = onAnimEvent.begin();
+    while (it != onAnimEvent.end() && it->first < added) {
+      const int id = it->first;
       const OnAnimEvent listener = it->second;
       listener(this, event.eventId);
+      it = onAnimEvent.upper_bound(id);
     }
     return;
   }

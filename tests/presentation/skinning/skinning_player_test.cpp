@@ -254,8 +254,9 @@ TEST_F(SkinningTest, ClipEventsFireOncePerCrossingIncludingAtLoopBoundaries) {
 }
 
 // A listener that goes while an event is raised (its owner removes it on the way out) is not
-// called for that event any more; removing itself from inside its own call is safe.
-TEST_F(SkinningTest, ListenerRemovedWhileAnEventIsRaisedIsNotCalled) {
+// called for that event any more; removing itself from inside its own call is safe; one added
+// then hears from the next event on.
+TEST_F(SkinningTest, ListenersRemovedOrAddedWhileAnEventIsRaised) {
   auto anim = MakeAnimation();
   anim->clips[0].events = {{0, 1}, {7, 2}};
   auto& mono = Unit(anim);
@@ -268,13 +269,15 @@ TEST_F(SkinningTest, ListenerRemovedWhileAnEventIsRaisedIsNotCalled) {
     player.RemoveAnimEventListener(first);
     player.RemoveAnimEventListener(second);
     secondGone = true;
+    player.AddAnimEventListener(
+        [&](GPUSkinningPlayer*, int id) { calls.push_back("added " + std::to_string(id)); });
   });
   second = player.AddAnimEventListener([&](GPUSkinningPlayer*, int eventId) {
     calls.push_back((secondGone ? "removed listener " : "second ") + std::to_string(eventId));
   });
   mono.OnDUpdate(0.25f);  // frame 0
   mono.OnDUpdate(0.25f);  // frame 7
-  EXPECT_EQ(calls, std::vector<std::string>{"first 1"});
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "added 2"}));
 }
 
 TEST_F(SkinningTest, RootMotionMovesTheUnitOncePerFrameIndex) {
