@@ -283,23 +283,23 @@ void GPUSkinningPlayer::Update(float timeDelta) {
   if (playingClip->wrapMode == GPUSkinningWrapMode::Once) {
     if (m_AnimTime >= playingClip->length) {
       m_AnimTime = playingClip->length;
-      UpdateMaterial(step, currMtrl);
+      if (!UpdateMaterial(step, currMtrl)) return;
     } else {
-      UpdateMaterial(step, currMtrl);
+      if (!UpdateMaterial(step, currMtrl)) return;
       m_AnimTime = std::min(m_AnimTime + step, playingClip->length);
     }
   } else {
-    UpdateMaterial(step, currMtrl);
+    if (!UpdateMaterial(step, currMtrl)) return;
   }
   crossFadeProgress += step;
   lastPlayedTime += step;
 }
 
-void GPUSkinningPlayer::UpdateMaterial(float deltaTime, GPUSkinningMaterial* currMtrl) {
+bool GPUSkinningPlayer::UpdateMaterial(float deltaTime, GPUSkinningMaterial* currMtrl) {
   const int frameIndex = GetFrameIndex();
   if (lastPlayingClip == playingClip && lastPlayingFrameIndex == frameIndex) {
     res->Update(deltaTime, currMtrl);
-    return;
+    return true;
   }
   lastPlayingClip = playingClip;
   lastPlayingFrameIndex = frameIndex;
@@ -333,8 +333,8 @@ void GPUSkinningPlayer::UpdateMaterial(float deltaTime, GPUSkinningMaterial* cur
     DoRootMotion(frame, blend, true);
   }
 
-  UpdateEvents(playingClip, frameIndex);
-  if (crossFading) UpdateEvents(lastPlayedClip, crossFadeFrameIndex);
+  if (!UpdateEvents(playingClip, frameIndex)) return false;
+  return !crossFading || UpdateEvents(lastPlayedClip, crossFadeFrameIndex);
 }
 
 void GPUSkinningPlayer::DoRootMotion(const GPUSkinningFrame* frame, float blend, bool doRotate) {
@@ -344,24 +344,29 @@ void GPUSkinningPlayer::DoRootMotion(const GPUSkinningFrame* frame, float blend,
   if (doRotate) transform->SetRotation(transform->rotation() * frame->rootMotionDeltaRotation);
 }
 
-void GPUSkinningPlayer::UpdateEvents(const GPUSkinningClip* clip, int frameIndex) {
-  if (clip == nullptr || clip->events.empty()) return;
+bool GPUSkinningPlayer::UpdateEvents(const GPUSkinningClip* clip, int frameIndex) {
+  if (clip == nullptr || clip->events.empty()) return true;
   for (const GPUSkinningAnimEvent& event : clip->events) {
     if (event.frameIndex != frameIndex) continue;
     // A listener may add listeners or remove any, itself included. Ids only grow, so those
     // added now (ids from `added` on) wait for the next event; after each call the walk looks
     // up the next id afresh, so a removed one is not called. Each runs from a local copy:
     // removing its own entry does not destroy it mid-call.
+    // A listener may also end the unit (a scene load destroys it, and this player with it):
+    // then nothing of this object may be touched any more.
     const int added = nextListenerId;
+    const std::weak_ptr<const bool> alive = aliveToken;
     auto it = onAnimEvent.begin();
     while (it != onAnimEvent.end() && it->first < added) {
       const int id = it->first;
       const OnAnimEvent listener = it->second;
       listener(this, event.eventId);
+      if (alive.expired()) return false;
       it = onAnimEvent.upper_bound(id);
     }
-    return;
+    return true;
   }
+  return true;
 }
 
 void GPUSkinningPlayer::ConstructJoints() {

@@ -43,7 +43,8 @@ class GPUSkinningPlayer {
 
   // The onAnimEvent listeners, called in the order they were added. A listener added while an
   // event is raised hears from the next event on; one removed then hears no more, not even the
-  // rest of that event.
+  // rest of that event. A listener may end the unit (load a scene, say): the update that raised
+  // the event then stops there, and the listeners after it are not called.
   int AddAnimEventListener(OnAnimEvent listener);
   void RemoveAnimEventListener(int id);
 
@@ -90,9 +91,11 @@ class GPUSkinningPlayer {
   GPUSkinningClip* FindClip(const std::string& clipName) const;
   void SetNewPlayingClip(GPUSkinningClip* clip, float normalize);
   GPUSkinningMaterial* GetCurrentMaterial();
-  void UpdateMaterial(float deltaTime, GPUSkinningMaterial* currMtrl);
+  // These two return false when a clip-event listener destroyed this player (nothing of it may
+  // be touched then), true otherwise.
+  bool UpdateMaterial(float deltaTime, GPUSkinningMaterial* currMtrl);
   void DoRootMotion(const GPUSkinningFrame* frame, float blend, bool doRotate);
-  void UpdateEvents(const GPUSkinningClip* clip, int frameIndex);
+  bool UpdateEvents(const GPUSkinningClip* clip, int frameIndex);
   void ConstructJoints();
   void UpdateJoints(GPUSkinningFrame* frame);
 
@@ -116,6 +119,8 @@ class GPUSkinningPlayer {
   float m_OnceAnimSpeedSymbol = 1;
   std::map<int, OnAnimEvent> onAnimEvent;
   int nextListenerId = 1;
+  // Expires with this player; raising an event watches it to know whether a listener ended us.
+  std::shared_ptr<const bool> aliveToken = std::make_shared<const bool>(true);
   bool rootMotionEnabled = false;
   GPUSKinningCullingMode cullingMode = GPUSKinningCullingMode::CullUpdateTransforms;
   bool visible = false;

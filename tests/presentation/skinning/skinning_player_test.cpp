@@ -280,6 +280,31 @@ TEST_F(SkinningTest, ListenersRemovedOrAddedWhileAnEventIsRaised) {
   EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "added 2"}));
 }
 
+// A clip event may end the unit: here the game loads the next scene when the death clip reaches
+// its frame, which destroys the unit, its player and its resources inside the listener. The
+// player must touch nothing of itself after that call (run under the sanitizers), and the
+// listeners after it are not called.
+TEST_F(SkinningTest, ListenerThatDestroysTheUnitEndsTheUpdate) {
+  auto anim = MakeAnimation();
+  anim->clips[1].events = {{0, 1}};  // walk
+  auto& mono = Unit(anim, 1);
+  GPUSkinningPlayer& player = *mono.Player();
+  player.SetVisible(true);
+  player.CrossFade("idle", 0.5f);  // a cross-fade: the previous clip's events come after
+  std::vector<int> fired;
+  player.AddAnimEventListener([&](GPUSkinningPlayer*, int id) {
+    fired.push_back(id);
+    engine->LoadScene();
+  });
+  player.AddAnimEventListener([&](GPUSkinningPlayer*, int id) { fired.push_back(-id); });
+  mono.OnDUpdate(0.25f);
+  EXPECT_EQ(fired, std::vector<int>{1});
+  EXPECT_EQ(mono.Player(), nullptr);
+  EXPECT_EQ(engine->Find("unit"), nullptr);
+  engine->Tick(0);
+  EXPECT_TRUE(GPUSkinningPlayerMono::m_PlayerMonoManager().items.empty());
+}
+
 TEST_F(SkinningTest, RootMotionMovesTheUnitOncePerFrameIndex) {
   auto anim = MakeAnimation();
   GPUSkinningClip& idle = anim->clips[0];
