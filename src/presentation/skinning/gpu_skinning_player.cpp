@@ -348,12 +348,11 @@ bool GPUSkinningPlayer::UpdateEvents(const GPUSkinningClip* clip, int frameIndex
   if (clip == nullptr || clip->events.empty()) return true;
   for (const GPUSkinningAnimEvent& event : clip->events) {
     if (event.frameIndex != frameIndex) continue;
-    // A listener may add listeners or remove any, itself included. Ids only grow, so those
-    // added now (ids from `added` on) wait for the next event; after each call the walk looks
-    // up the next id afresh, so a removed one is not called. Each runs from a local copy:
-    // removing its own entry does not destroy it mid-call.
-    // A listener may also end the unit (a scene load destroys it, and this player with it):
-    // then nothing of this object may be touched any more.
+    // A listener may add listeners, remove any (itself included) or end the unit (a scene load
+    // destroys it, and this player with it). Ids only grow, so those added now (from `added`
+    // on) wait for the next event; after each call the walk looks up the next id afresh, so a
+    // removed one is not called; each runs from a local copy, so removing its own entry does
+    // not destroy it mid-call; and once this player is gone nothing of it is touched.
     const int added = nextListenerId;
     const std::weak_ptr<const bool> alive = aliveToken;
     auto it = onAnimEvent.begin();
