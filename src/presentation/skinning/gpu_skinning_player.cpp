@@ -345,25 +345,28 @@ void GPUSkinningPlayer::DoRootMotion(const GPUSkinningFrame* frame, float blend,
 }
 
 bool GPUSkinningPlayer::UpdateEvents(const GPUSkinningClip* clip, int frameIndex) {
-  if (clip == nullptr || clip->events.empty()) return true;
+  if (clip == nullptr) return true;
   for (const GPUSkinningAnimEvent& event : clip->events) {
-    if (event.frameIndex != frameIndex) continue;
-    // A listener may add listeners, remove any (itself included) or end the unit (a scene load
-    // destroys it, and this player with it). Ids only grow, so those added now (from `added`
-    // on) wait for the next event; after each call the walk looks up the next id afresh, so a
-    // removed one is not called; each runs from a local copy, so removing its own entry does
-    // not destroy it mid-call; and once this player is gone nothing of it is touched.
-    const int added = nextListenerId;
-    const std::weak_ptr<const bool> alive = aliveToken;
-    auto it = onAnimEvent.begin();
-    while (it != onAnimEvent.end() && it->first < added) {
-      const int id = it->first;
-      const OnAnimEvent listener = it->second;
-      listener(this, event.eventId);
-      if (alive.expired()) return false;
-      it = onAnimEvent.upper_bound(id);
-    }
-    return true;
+    if (event.frameIndex == frameIndex) return RaiseAnimEvent(event.eventId);
+  }
+  return true;
+}
+
+bool GPUSkinningPlayer::RaiseAnimEvent(int eventId) {
+  // A listener may add listeners, remove any (itself included) or end the unit (a scene load
+  // destroys it, and this player with it). Ids only grow, so those added now (from `added` on)
+  // wait for the next event; after each call the walk looks up the next id afresh, so a removed
+  // one is not called; each runs from a local copy, so removing its own entry does not destroy
+  // it mid-call; and once this player is gone nothing of it is touched.
+  const int added = nextListenerId;
+  const std::weak_ptr<const bool> alive = aliveToken;
+  auto it = onAnimEvent.begin();
+  while (it != onAnimEvent.end() && it->first < added) {
+    const int id = it->first;
+    const OnAnimEvent listener = it->second;
+    listener(this, eventId);
+    if (alive.expired()) return false;
+    it = onAnimEvent.upper_bound(id);
   }
   return true;
 }

@@ -96,6 +96,7 @@ class GPUSkinningPlayer {
   bool UpdateMaterial(float deltaTime, GPUSkinningMaterial* currMtrl);
   void DoRootMotion(const GPUSkinningFrame* frame, float blend, bool doRotate);
   bool UpdateEvents(const GPUSkinningClip* clip, int frameIndex);
+  bool RaiseAnimEvent(int eventId);
   void ConstructJoints();
   void UpdateJoints(GPUSkinningFrame* frame);
 
