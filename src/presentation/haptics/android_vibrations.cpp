@@ -50,9 +50,10 @@ void CheckWaveformAmplitudes(const std::vector<std::int32_t>& amplitudes, std::s
   }
 }
 
+// A single buzz must last: the vibrator refuses one of 0 ms as it refuses a negative one.
 void CheckDuration(std::int64_t durationMs) {
-  if (durationMs < 0)
-    Refuse("duration must not be negative (durationMs=" + std::to_string(durationMs) + ")");
+  if (durationMs <= 0)
+    Refuse("duration must be positive (durationMs=" + std::to_string(durationMs) + ")");
 }
 
 }  // namespace
@@ -74,16 +75,16 @@ Vibrations::AndroidVibrations::AndroidVibrations() : parameters2(2), parameters3
   SDK_ver = java.GetStaticInt(androidBuildClassName, sdkVersionFieldName);
   if (SDK_ver < minHapticSDKVersion) {
     EngineLog().Info("Vibrations: basics only");
-    VibrateOnce = [this](const Vibe& v) { BasicOnce(v); };
-    VibratePattern = [this](const Pattern& p) { BasicPattern(p); };
+    VibrateOnce = &AndroidVibrations::BasicOnce;
+    VibratePattern = &AndroidVibrations::BasicPattern;
   } else {
     EngineLog().Info("Vibrations: has haptic sdk version");
     EngineLog().Info(std::string("Vibrations: has amplitude control - ") +
                      (HasAmplituideControl() ? "True" : "False"));
     vibrationEffectClass = java.FindClass("android.os.VibrationEffect");
     defaultAmplitude = java.GetStaticInt("android.os.VibrationEffect", "DEFAULT_AMPLITUDE");
-    VibrateOnce = [this](const Vibe& v) { HapticOnce(v); };
-    VibratePattern = [this](const Pattern& p) { HapticPattern(p); };
+    VibrateOnce = &AndroidVibrations::HapticOnce;
+    VibratePattern = &AndroidVibrations::HapticPattern;
   }
   EngineLog().Warning("SDK Version : " + std::to_string(SDK_ver) + " !");
 }
@@ -97,9 +98,9 @@ bool Vibrations::AndroidVibrations::HasAmplituideControl() {
   return vibrator->CallBool(hasAmplitudeControlMethodName, {});
 }
 
-void Vibrations::AndroidVibrations::Play(const Pattern& p) { VibratePattern(p); }
+void Vibrations::AndroidVibrations::Play(const Pattern& p) { (this->*VibratePattern)(p); }
 
-void Vibrations::AndroidVibrations::Play(const Vibe& p) { VibrateOnce(p); }
+void Vibrations::AndroidVibrations::Play(const Vibe& p) { (this->*VibrateOnce)(p); }
 
 void Vibrations::AndroidVibrations::Cancel() { vibrator->CallVoid(cancelVibrationMethodName, {}); }
 

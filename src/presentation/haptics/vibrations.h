@@ -11,7 +11,6 @@
 // one engine error line. HasVibrator, HasAmplitudes and Stop pass back-end errors on.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -80,8 +79,10 @@ class Vibrations {
     std::shared_ptr<platform::java::JavaObject> vibrator;
     std::shared_ptr<platform::java::JavaObject> vibrationEffectClass;
     int defaultAmplitude = NotSet;
-    std::function<void(const Vibe&)> VibrateOnce;
-    std::function<void(const Pattern&)> VibratePattern;
+    // The actions chosen once by API level: member functions, so they hold no object of
+    // their own and cannot outlive this one.
+    void (AndroidVibrations::*VibrateOnce)(const Vibe&) = nullptr;
+    void (AndroidVibrations::*VibratePattern)(const Pattern&) = nullptr;
     std::vector<platform::java::Arg> parameters2;
     std::vector<platform::java::Arg> parameters3;
     int SDK_ver = NotSet;

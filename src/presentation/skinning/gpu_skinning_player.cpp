@@ -25,10 +25,20 @@ int EffectiveFrameCount(const GPUSkinningClip& clip) {
   return std::max(frame_math::FrameCount(clip), 1);
 }
 
-// The modulo rule: time x fps truncated, wrapped into the clip's frames.
+int TimeToFrame(const GPUSkinningClip& clip, float time) {
+  return frame_math::TruncToInt(time * static_cast<float>(clip.fps));
+}
+
+// Loop clips: time x fps truncated, wrapped into the clip's frames.
 int WrappedFrame(const GPUSkinningClip& clip, float time) {
-  return frame_math::PositiveModulo(frame_math::TruncToInt(time * static_cast<float>(clip.fps)),
-                                    EffectiveFrameCount(clip));
+  return frame_math::PositiveModulo(TimeToFrame(clip, time), EffectiveFrameCount(clip));
+}
+
+// Once clips: time x fps truncated, held on the last frame. When length x fps is not whole the
+// clip has times past its last frame and short of its length; wrapping those would flash
+// frame 0 (and raise its event again) just before the end.
+int HeldFrame(const GPUSkinningClip& clip, float time) {
+  return std::clamp(TimeToFrame(clip, time), 0, EffectiveFrameCount(clip) - 1);
 }
 
 GPUSkinningFrame* FrameAt(GPUSkinningClip& clip, int index) {
@@ -190,6 +200,7 @@ float GPUSkinningPlayer::GetCurrentTime() const {
 int GPUSkinningPlayer::GetFrameIndex() const {
   if (playingClip == nullptr) return 0;
   const float time = GetCurrentTime();
+  if (playingClip->wrapMode == GPUSkinningWrapMode::Once) return HeldFrame(*playingClip, time);
   if (time == playingClip->length) return EffectiveFrameCount(*playingClip) - 1;
   return WrappedFrame(*playingClip, time);
 }
@@ -200,8 +211,7 @@ int GPUSkinningPlayer::GetCrossFadeFrameIndex() const {
     return WrappedFrame(*lastPlayedClip, lastPlayedTime);
   }
   if (lastPlayedClip->wrapMode == GPUSkinningWrapMode::Once) {
-    if (lastPlayedTime >= lastPlayedClip->length) return EffectiveFrameCount(*lastPlayedClip) - 1;
-    return WrappedFrame(*lastPlayedClip, lastPlayedTime);
+    return HeldFrame(*lastPlayedClip, lastPlayedTime);
   }
   WrapModeNotImplemented();
 }
@@ -273,23 +283,23 @@ void GPUSkinningPlayer::Update(float timeDelta) {
   if (playingClip->wrapMode == GPUSkinningWrapMode::Once) {
     if (m_AnimTime >= playingClip->length) {
       m_AnimTime = playingClip->length;
-      UpdateMaterial(step, currMtrl);
+      if (!UpdateMaterial(step, currMtrl)) return;
     } else {
-      UpdateMaterial(step, currMtrl);
+      if (!UpdateMaterial(step, currMtrl)) return;
       m_AnimTime = std::min(m_AnimTime + step, playingClip->length);
     }
   } else {
-    UpdateMaterial(step, currMtrl);
+    if (!UpdateMaterial(step, currMtrl)) return;
   }
   crossFadeProgress += step;
   lastPlayedTime += step;
 }
 
-void GPUSkinningPlayer::UpdateMaterial(float deltaTime, GPUSkinningMaterial* currMtrl) {
+bool GPUSkinningPlayer::UpdateMaterial(float deltaTime, GPUSkinningMaterial* currMtrl) {
   const int frameIndex = GetFrameIndex();
   if (lastPlayingClip == playingClip && lastPlayingFrameIndex == frameIndex) {
     res->Update(deltaTime, currMtrl);
-    return;
+    return true;
   }
   lastPlayingClip = playingClip;
   lastPlayingFrameIndex = frameIndex;
@@ -323,8 +333,8 @@ void GPUSkinningPlayer::UpdateMaterial(float deltaTime, GPUSkinningMaterial* cur
     DoRootMotion(frame, blend, true);
   }
 
-  UpdateEvents(playingClip, frameIndex);
-  if (crossFading) UpdateEvents(lastPlayedClip, crossFadeFrameIndex);
+  if (!UpdateEvents(playingClip, frameIndex)) return false;
+  return !crossFading || UpdateEvents(lastPlayedClip, crossFadeFrameIndex);
 }
 
 void GPUSkinningPlayer::DoRootMotion(const GPUSkinningFrame* frame, float blend, bool doRotate) {
@@ -334,15 +344,31 @@ void GPUSkinningPlayer::DoRootMotion(const GPUSkinningFrame* frame, float blend,
   if (doRotate) transform->SetRotation(transform->rotation() * frame->rootMotionDeltaRotation);
 }
 
-void GPUSkinningPlayer::UpdateEvents(const GPUSkinningClip* clip, int frameIndex) {
-  if (clip == nullptr || clip->events.empty()) return;
+bool GPUSkinningPlayer::UpdateEvents(const GPUSkinningClip* clip, int frameIndex) {
+  if (clip == nullptr) return true;
   for (const GPUSkinningAnimEvent& event : clip->events) {
-    if (event.frameIndex != frameIndex) continue;
-    // A snapshot: listeners may add or remove listeners while they run.
-    const auto listeners = onAnimEvent;
-    for (const auto& [id, listener] : listeners) listener(this, event.eventId);
-    return;
+    if (event.frameIndex == frameIndex) return RaiseAnimEvent(event.eventId);
   }
+  return true;
+}
+
+bool GPUSkinningPlayer::RaiseAnimEvent(int eventId) {
+  // A listener may add listeners, remove any (itself included) or end the unit (a scene load
+  // destroys it, and this player with it). Ids only grow, so those added now (from `added` on)
+  // wait for the next event; after each call the walk looks up the next id afresh, so a removed
+  // one is not called; each runs from a local copy, so removing its own entry does not destroy
+  // it mid-call; and once this player is gone nothing of it is touched.
+  const int added = nextListenerId;
+  const std::weak_ptr<const bool> alive = aliveToken;
+  auto it = onAnimEvent.begin();
+  while (it != onAnimEvent.end() && it->first < added) {
+    const int id = it->first;
+    const OnAnimEvent listener = it->second;
+    listener(this, eventId);
+    if (alive.expired()) return false;
+    it = onAnimEvent.upper_bound(id);
+  }
+  return true;
 }
 
 void GPUSkinningPlayer::ConstructJoints() {

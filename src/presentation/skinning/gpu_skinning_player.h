@@ -5,8 +5,9 @@
 // motion, moves the joint objects of exposed bones and raises clip events.
 //
 // Time flows only through Update. Every index it computes is kept inside its array: a clip
-// shorter than one frame stays on frame 0, negative times wrap like positive ones, and a time
-// that is not a number counts as 0.
+// shorter than one frame stays on frame 0, a Loop clip's negative times wrap like positive
+// ones, a Once clip holds its last frame from there to its length, and a time that is not a
+// number counts as 0.
 //
 //   GPUSkinningPlayer player(unitObject, resources);
 //   int id = player.AddAnimEventListener([](GPUSkinningPlayer*, int eventId) { ... });
@@ -40,8 +41,10 @@ class GPUSkinningPlayer {
   GPUSkinningPlayer(const GPUSkinningPlayer&) = delete;
   GPUSkinningPlayer& operator=(const GPUSkinningPlayer&) = delete;
 
-  // The onAnimEvent listeners; a listener added or removed while an event is raised takes
-  // effect from the next event.
+  // The onAnimEvent listeners, called in the order they were added. A listener added while an
+  // event is raised hears from the next event on; one removed then hears no more, not even the
+  // rest of that event. A listener may end the unit (load a scene, say): the update that raised
+  // the event then stops there, and the listeners after it are not called.
   int AddAnimEventListener(OnAnimEvent listener);
   void RemoveAnimEventListener(int id);
 
@@ -88,9 +91,12 @@ class GPUSkinningPlayer {
   GPUSkinningClip* FindClip(const std::string& clipName) const;
   void SetNewPlayingClip(GPUSkinningClip* clip, float normalize);
   GPUSkinningMaterial* GetCurrentMaterial();
-  void UpdateMaterial(float deltaTime, GPUSkinningMaterial* currMtrl);
+  // These two return false when a clip-event listener destroyed this player (nothing of it may
+  // be touched then), true otherwise.
+  bool UpdateMaterial(float deltaTime, GPUSkinningMaterial* currMtrl);
   void DoRootMotion(const GPUSkinningFrame* frame, float blend, bool doRotate);
-  void UpdateEvents(const GPUSkinningClip* clip, int frameIndex);
+  bool UpdateEvents(const GPUSkinningClip* clip, int frameIndex);
+  bool RaiseAnimEvent(int eventId);
   void ConstructJoints();
   void UpdateJoints(GPUSkinningFrame* frame);
 
@@ -114,6 +120,8 @@ class GPUSkinningPlayer {
   float m_OnceAnimSpeedSymbol = 1;
   std::map<int, OnAnimEvent> onAnimEvent;
   int nextListenerId = 1;
+  // Expires with this player; raising an event watches it to know whether a listener ended us.
+  std::shared_ptr<const bool> aliveToken = std::make_shared<const bool>(true);
   bool rootMotionEnabled = false;
   GPUSKinningCullingMode cullingMode = GPUSKinningCullingMode::CullUpdateTransforms;
   bool visible = false;

@@ -224,8 +224,10 @@ TEST_F(VibrationTest, BadPatternsWriteOneErrorLineAndPlayNothing) {
       {26, std::nullopt, withAmplitude(10, 256),
        " vibrate error amplitude must be the default amplitude or between 1 and 255 "
        "(amplitude=256)"},
-      {25, std::nullopt, Vibe(-30),
-       " vibrate error duration must not be negative (durationMs=-30)"},
+      {25, std::nullopt, Vibe(-30), " vibrate error duration must be positive (durationMs=-30)"},
+      {26, std::nullopt, Vibe(0), " vibrate error duration must be positive (durationMs=0)"},
+      {25, std::nullopt, Vibrations::Buzz(0),
+       " vibrate error duration must be positive (durationMs=0)"},
   };
   for (const Row& row : rows) {
     Clean();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -69,6 +70,84 @@ TEST_F(SkinningTest, FrameIndicesOverWrapModesSpeedsAndSymbols) {
     engine->Destroy(mono.gameObject());
     engine->Tick(0);
   }
+}
+
+// A Once clip whose length x fps is not whole (0.55 s at 30 fps is 16.5 frames: frames 0 to 15)
+// has times past its last frame and short of its length. It must stay on its last frame there,
+// not wrap to frame 0 and raise frame 0's event again, running forwards or backwards.
+TEST_F(SkinningTest, OnceClipWithAFractionalFrameCountNeverWrapsToItsFirstFrame) {
+  struct Row {
+    float length;
+    int fps;
+    float normalize, symbol;
+  } rows[] = {
+      {0.55f, 30, 0, 1},
+      {1.1f, 24, 0, 1},
+      {0.55f, 30, 0.99f, -1},
+      {1.1f, 24, 0.99f, -1},
+  };
+  constexpr float kStep = 1.0f / 64;
+  for (const Row& row : rows) {
+    platform::ProcessState::ResetAllForTests();
+    auto anim = MakeAnimation();
+    const int n = static_cast<int>(row.length * static_cast<float>(row.fps));
+    anim->clips.push_back(MakeClip("swing", row.length, row.fps, GPUSkinningWrapMode::Once, n, 3));
+    anim->clips.back().events = {{0, 100}, {n - 1, 200}};
+    auto& mono = Unit(anim);
+    GPUSkinningPlayer& player = *mono.Player();
+    player.SetVisible(true);
+    std::vector<int> fired;
+    player.AddAnimEventListener([&](GPUSkinningPlayer*, int id) { fired.push_back(id); });
+    player.Play("swing", row.normalize);
+    mono.SetOnceAnimSpeedSymble(row.symbol);
+    std::vector<float> frames;
+    const int updates = static_cast<int>(row.length / kStep) + 3;
+    for (int i = 0; i < updates; ++i) {
+      mono.OnDUpdate(kStep);
+      frames.push_back(WrittenFrame(mono));
+    }
+    const bool forwards = row.symbol > 0;
+    const auto out = std::adjacent_find(frames.begin(), frames.end(),
+                                        [&](float a, float b) { return forwards ? b < a : b > a; });
+    EXPECT_TRUE(out == frames.end())
+        << row.length << " s at " << row.fps << " fps: frame " << *out << " then " << *(out + 1)
+        << " at update " << (out - frames.begin()) + 1;
+    EXPECT_EQ(frames.back(), forwards ? n - 1 : 0) << row.length << " s at " << row.fps;
+    const std::vector<int> events =
+        forwards ? std::vector<int>{100, 200} : std::vector<int>{200, 100};
+    EXPECT_EQ(fired, events) << row.length << " s at " << row.fps << " fps, symbol " << row.symbol;
+    EXPECT_EQ(player.IsTimeAtTheEndOfLoop(), forwards);
+    engine->Destroy(mono.gameObject());
+    engine->Tick(0);
+  }
+}
+
+// The previous clip of a cross-fade is a Once clip of 16.5 frames whose time runs on past its
+// last frame: the blend keeps showing that last frame and never its first.
+TEST_F(SkinningTest, CrossFadeFromAOnceClipPastItsEndKeepsItsLastFrame) {
+  auto anim = MakeAnimation();
+  anim->clips.push_back(MakeClip("swing", 0.55f, 30, GPUSkinningWrapMode::Once, 16, 3));
+  anim->clips.back().events = {{0, 100}, {15, 200}};
+  auto& mono = Unit(anim, 3);
+  GPUSkinningPlayer& player = *mono.Player();
+  player.SetVisible(true);
+  std::vector<int> fired;
+  player.AddAnimEventListener([&](GPUSkinningPlayer*, int id) { fired.push_back(id); });
+  for (int i = 0; i < 31; ++i) mono.OnDUpdate(1.0f / 64);  // swing at 31/64 s
+  fired.clear();
+  player.CrossFade("walk", 0.25f);
+  const int fade = Shader::PropertyToID(Resources::kFrameIndexPixelSegmentationBlendCrossFade);
+  std::vector<platform::gpu::Vector4> seen;
+  // Steps of 1/16 s move walk (30 fps) to a new frame every update, so each one is evaluated;
+  // swing's time is evaluated at 31/64, 35/64 (16.4 frames), 39/64 and 43/64 s.
+  for (int i = 0; i < 4; ++i) {
+    mono.OnDUpdate(1.0f / 16);
+    seen.push_back(
+        player.PropertyBlock().GetVector(fade).value_or(platform::gpu::Vector4{-1, -1, -1, -1}));
+  }
+  EXPECT_EQ(seen, (std::vector<platform::gpu::Vector4>{
+                      {14, 0, 0, 0}, {15, 0, 0.25f, 0}, {15, 0, 0.5f, 0}, {15, 0, 0.75f, 0}}));
+  EXPECT_EQ(std::count(fired.begin(), fired.end(), 100), 0) << "swing's first frame came back";
 }
 
 TEST_F(SkinningTest, LoopFrameIsTimeTimesRateModuloTheFrames) {
@@ -172,6 +251,58 @@ TEST_F(SkinningTest, ClipEventsFireOncePerCrossingIncludingAtLoopBoundaries) {
   player.Play("idle", 0);
   for (int i = 0; i < 3; ++i) mono.OnDUpdate(0.25f);
   EXPECT_EQ(fired.size(), 4u);
+}
+
+// A listener that goes while an event is raised (its owner removes it on the way out) is not
+// called for that event any more; removing itself from inside its own call is safe; one added
+// then hears from the next event on.
+TEST_F(SkinningTest, ListenersRemovedOrAddedWhileAnEventIsRaised) {
+  auto anim = MakeAnimation();
+  anim->clips[0].events = {{0, 1}, {7, 2}};
+  auto& mono = Unit(anim);
+  GPUSkinningPlayer& player = *mono.Player();
+  std::vector<std::string> calls;
+  bool secondGone = false;
+  int first = 0, second = 0;
+  first = player.AddAnimEventListener([&](GPUSkinningPlayer*, int eventId) {
+    calls.push_back("first " + std::to_string(eventId));
+    player.RemoveAnimEventListener(first);
+    player.RemoveAnimEventListener(second);
+    secondGone = true;
+    player.AddAnimEventListener(
+        [&](GPUSkinningPlayer*, int id) { calls.push_back("added " + std::to_string(id)); });
+  });
+  second = player.AddAnimEventListener([&](GPUSkinningPlayer*, int eventId) {
+    calls.push_back((secondGone ? "removed listener " : "second ") + std::to_string(eventId));
+  });
+  mono.OnDUpdate(0.25f);  // frame 0
+  mono.OnDUpdate(0.25f);  // frame 7
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "added 2"}));
+}
+
+// A clip event may end the unit: here the game loads the next scene when the death clip reaches
+// its frame, which destroys the unit, its player and its resources inside the listener. The
+// player must touch nothing of itself after that call (run under the sanitizers), and the
+// listeners after it are not called.
+TEST_F(SkinningTest, ListenerThatDestroysTheUnitEndsTheUpdate) {
+  auto anim = MakeAnimation();
+  anim->clips[1].events = {{0, 1}};  // walk
+  auto& mono = Unit(anim, 1);
+  GPUSkinningPlayer& player = *mono.Player();
+  player.SetVisible(true);
+  player.CrossFade("idle", 0.5f);  // a cross-fade: the previous clip's events come after
+  std::vector<int> fired;
+  player.AddAnimEventListener([&](GPUSkinningPlayer*, int id) {
+    fired.push_back(id);
+    engine->LoadScene();
+  });
+  player.AddAnimEventListener([&](GPUSkinningPlayer*, int id) { fired.push_back(-id); });
+  mono.OnDUpdate(0.25f);
+  EXPECT_EQ(fired, std::vector<int>{1});
+  EXPECT_EQ(mono.Player(), nullptr);
+  EXPECT_EQ(engine->Find("unit"), nullptr);
+  engine->Tick(0);
+  EXPECT_TRUE(GPUSkinningPlayerMono::m_PlayerMonoManager().items.empty());
 }
 
 TEST_F(SkinningTest, RootMotionMovesTheUnitOncePerFrameIndex) {
