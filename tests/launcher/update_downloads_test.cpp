@@ -115,6 +115,9 @@ TEST_F(UpdateTest, EveryFaultEndsInItsDialogAndTheUpdateFinishesOnceItIsGone) {
                                           server.ResettingUrl("/cdn/1.0.1") + R"("}})");
        },
        1009, false},
+      {"file list without Files", [&] { server.ServeText(list, "{}"); }, 1009},
+      {"file list negative size",
+       [&] { server.ServeText(list, R"({"Files":{"a.txt":{"path":"a.txt","size":-5}}})"); }, 1009},
       {"file 404", [&] { server.ServeStatus(file, 404); }, 1012},
       {"file 500", [&] { server.ServeStatus(file, 500); }, 1012},
       {"file truncated", [&] { server.ServeTruncated(file, body, 5); }, 1012},
@@ -349,6 +352,8 @@ TEST_F(UpdateTest, HostileFileListsWriteNothingOutsideTheBundle) {
       {"nul", "{\"Files\":{" + entry("x", "x\\u0000/../../evil", md5) + "}}", 1012},
       {"md5 leaving", "{\"Files\":{" + entry("ok", "ok", md5 + "/../../evil") + "}}", 1012},
       {"md5 parent", "{\"Files\":{" + entry("ok", "ok", "..") + "}}", 1012},
+      // A store file's name where a digest belongs: the store file is never taken as fetched.
+      {"md5 a store file", "{\"Files\":{" + entry("x.txt", "x.txt", "c.txt") + "}}", 1012},
       {"duplicate",
        "{\"Files\":{" + entry("a.txt", "a.txt", md5) + "," + entry("a.txt", "../evil", md5) + "}}",
        1009},
@@ -370,7 +375,22 @@ TEST_F(UpdateTest, HostileFileListsWriteNothingOutsideTheBundle) {
     EXPECT_EQ(server.RequestCount(CdnPath(kRemote, "ok")), 0u);
     EXPECT_FALSE(fs::exists(device->root.path() / "evil"));
     EXPECT_FALSE(fs::exists(device->device.DataFolder() / "evil"));
+    ExpectBundleHolds(kPackaged);
   }
+}
+
+TEST_F(UpdateTest, AByteOrderMarkOnTheAnswersIsSkippedAndNeverStored) {
+  const std::string mark = "\xEF\xBB\xBF";
+  Publish(kRemote);
+  server.ServeText("/version", mark + VersionJson(kRemote), "application/json");
+  server.ServeText(CdnPath(kRemote, "FileList"), mark + kRemote.FileListJson());
+  Launch();
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+  EXPECT_TRUE(OpenDialogs().empty());
+  ExpectBundleHolds(kRemote);
+  EXPECT_EQ(platform::io::ReadText(MainIoUtils::FileListBundlePath()), kRemote.FileListJson());
+  EXPECT_FALSE(platform::io::ReadText(MainIoUtils::VersionBundlePath()).starts_with(mark));
+  EXPECT_EQ(check->RomateResVersion->MainVersionData.v, "1.0.1");
 }
 
 }  // namespace
