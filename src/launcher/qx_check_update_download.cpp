@@ -212,7 +212,16 @@ void QXCheckUpdateUtil::DownLoadResSucess_Step13() {
   LogInfo("Update DownLoadResSucess_Step13");
   QYUpdateTips::FreshTipsUI(QYUpdateTips::Str4, 1, m_CurDownSize, m_MaxDownSize);
   if (!TidyRes()) return;
-  WriteFileListFile();
+  FinishRecords();
+}
+
+void QXCheckUpdateUtil::FinishRecords() {
+  // The version says which list is in force: written before its list, a failed list write
+  // would leave the next launch comparing equal versions over a stale list.
+  if (!WriteFileListFile()) {
+    QYUpdateTips::GetLocalFileListError(life_.Guard([this] { FinishRecords(); }));
+    return;
+  }
   WriteFileVersion();
   EnterGame();
 }
@@ -255,12 +264,13 @@ bool QXCheckUpdateUtil::TidyRes() {
   return true;
 }
 
-void QXCheckUpdateUtil::WriteFileListFile() {
+bool QXCheckUpdateUtil::WriteFileListFile() {
   try {
     io::WriteFile(MainIoUtils::FileListBundlePath(), RomateFilesData.ToJson());
+    return true;
   } catch (const io::IoError& error) {
-    // The files are in place; the next launch finds the old list and fetches the difference.
     LogError(std::string("WriteFileListFile ") + error.what());
+    return false;
   }
 }
 

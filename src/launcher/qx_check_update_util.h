@@ -88,7 +88,8 @@ class QXCheckUpdateUtil : public QXBaseMono {
   void DownLoadResSucess_Step13();
   // Moves the stored files to their paths; false after dialog 1011.
   bool TidyRes();
-  void WriteFileListFile();
+  // False (with an error line) when the list could not be written.
+  bool WriteFileListFile();
   void WriteFileVersion();
 
   // Requests of the current pass that have started and not yet ended.
@@ -99,6 +100,9 @@ class QXCheckUpdateUtil : public QXBaseMono {
 
   void EnterGame();
   void RestartFromScratch();
+  // Step 13 after the tidy-up: the file list, then the version, then the game; a list that
+  // cannot be written opens dialog 1011, whose retry comes back here.
+  void FinishRecords();
 
   // The run of step 7 whose answers count.
   std::int64_t m_VersionRun = 0;

@@ -282,6 +282,27 @@ TEST_F(DownloadTest, StoredFilesAllFinishInsideTheFirstBatchWithoutARequest) {
   EXPECT_EQ(BundleFiles().size(), 1000u + 2);  // the files, FileList, Version
 }
 
+TEST_F(DownloadTest, AFileListThatCannotBeWrittenFailsTheUpdateAndItsRetryWritesBoth) {
+  const ResourceSet set = Numbered(3);
+  for (std::size_t i = 0; i < set.files.size(); ++i) Store(set, i);
+  // A folder with something in it where the list goes makes its write fail.
+  const fs::path list = MainIoUtils::FileListBundlePath();
+  platform::io::CreateFolders(list / "blocker");
+  StartDownload(set);
+  ASSERT_TRUE(RunUntil([&] { return DialogOpen(1011); }));
+  EXPECT_EQ(Entries(), 0);
+  EXPECT_FALSE(fs::exists(MainIoUtils::VersionBundlePath()))
+      << "the version never runs ahead of the list";
+
+  platform::io::DeleteFolder(list);
+  Confirm();
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+  EXPECT_EQ(platform::io::ReadText(list), set.FileListJson());
+  EXPECT_EQ(platform::io::ReadText(MainIoUtils::VersionBundlePath()),
+            check->RomateResVersion->VersionStr);
+  ExpectBundleHolds(set);
+}
+
 TEST_F(UpdateTest, ResumesAfterTheProcessDiedMidDownload) {
   Publish(kRemote);
   const std::string late = "d/e.txt";
