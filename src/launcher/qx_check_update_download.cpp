@@ -2,7 +2,6 @@
 // disk check, the downloads in lock-step batches of five with their retries, the tidy-up and
 // the final file list and version file.
 #include <limits>
-#include <unordered_map>
 #include <utility>
 
 #include "launcher/file_check_rule.h"
@@ -12,6 +11,7 @@
 #include "launcher/qx_check_update_util.h"
 #include "launcher/qy_update_res_item_content.h"
 #include "launcher/qy_update_tips.h"
+#include "launcher/tidy_up.h"
 #include "platform/io/file_ops.h"
 
 namespace launcher {
@@ -227,37 +227,17 @@ void QXCheckUpdateUtil::FinishRecords() {
 }
 
 bool QXCheckUpdateUtil::TidyRes() {
-  const std::string& bundle = MainIoUtils::BundlePath();
-  // Where each md5 text is needed last: earlier paths of the group get copies.
-  std::unordered_map<std::string, std::size_t> lastUse;
-  for (std::size_t i = 0; i < m_DownLoadSucessFiles.size(); ++i) {
-    lastUse[m_DownLoadSucessFiles[i]->UpdateFileItem.md5.value_or("")] = i;
-  }
+  std::vector<const launcher::UpdateFileItem*> placed;
+  placed.reserve(m_DownLoadSucessFiles.size());
+  for (const Item& item : m_DownLoadSucessFiles) placed.push_back(&item->UpdateFileItem);
+  std::string error;
+  const std::optional<std::vector<TidyStep>> steps =
+      PlanTidyUp(MainIoUtils::BundlePath(), placed, RomateFilesData, &error);
   try {
-    for (const Item& item : m_DownLoadSucessFiles) {
-      if (const auto target = item->UpdateFileItem.CheckedPath(bundle);
-          target && io::IsFile(*target)) {
-        io::DeleteFile(*target);
-      }
-    }
-    for (std::size_t i = 0; i < m_DownLoadSucessFiles.size(); ++i) {
-      const launcher::UpdateFileItem& entry = m_DownLoadSucessFiles[i]->UpdateFileItem;
-      const auto stored = entry.CheckedMd5Path(bundle);
-      const auto target = entry.CheckedPath(bundle);
-      if (!stored || !target || !io::IsFile(*stored)) {
-        LogError("TidyRes missing " + (stored ? stored->string() : entry.md5.value_or("")));
-        QYUpdateTips::GetLocalFileListError(life_.Guard([this] { RestartFromScratch(); }));
-        return false;
-      }
-      io::CreateFolders(target->parent_path());
-      if (lastUse[entry.md5.value_or("")] == i) {
-        io::Move(*stored, *target);
-      } else {
-        io::CopyFile(*stored, *target);
-      }
-    }
-  } catch (const io::IoError& error) {
-    LogError(std::string("TidyRes ") + error.what());
+    if (!steps) throw io::IoError(error);
+    for (const TidyStep& step : *steps) RunTidyStep(step);
+  } catch (const io::IoError& failure) {
+    LogError(std::string("TidyRes ") + failure.what());
     QYUpdateTips::GetLocalFileListError(life_.Guard([this] { RestartFromScratch(); }));
     return false;
   }

@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "launcher/file_check_rule.h"
 #include "launcher/main_io_utils.h"
 #include "launcher/runtime_settings.h"
+#include "launcher/tidy_up.h"
 #include "launcher/update_file_data.h"
 #include "platform/io/file_ops.h"
 #include "platform/web/web_client.h"
@@ -330,30 +332,108 @@ TEST_F(UpdateTest, ResumesAfterTheProcessDiedMidDownload) {
   ExpectBundleHolds(kRemote);
 }
 
-TEST_F(UpdateTest, ResumesAfterTheProcessDiedMidTidyUp) {
-  // A first launch without a remote file list leaves the packaged store in force.
+// A file where the new list needs a folder and a folder where it needs a file: the old ones
+// stand in the way unless something still names them.
+const ResourceSet kShapeOld{"1.0.0",
+                            {{"a.txt", "alpha"},
+                             {"d", "a file that becomes a folder"},
+                             {"levels/one", "a folder that becomes a file"},
+                             {"c.txt", "same everywhere"}}};
+const ResourceSet kShapeNew{"1.0.1",
+                            {{"a.txt", "alpha, second edition"},
+                             {"d/e.txt", "now below d"},
+                             {"levels", "now a file"},
+                             {"c.txt", "same everywhere"},
+                             {"f.txt", "shared"},
+                             {"g/h.txt", "shared"}}};
+
+TEST_F(UpdateTest, AFileBecomesAFolderAndAFolderAFile) {
+  WritePackage(kShapeOld);
+  Publish(kShapeNew);
+  Launch();
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0 || !OpenDialogs().empty(); }));
+  EXPECT_TRUE(OpenDialogs().empty());
+  ExpectBundleHolds(kShapeNew);
+
+  // A stray file no list names is as much in the way.
+  Kill();
+  platform::io::DeleteFolder(device->device.DataFolder() / "bundle");
   Publish(kRemote);
   server.ServeStatus(CdnPath(kRemote, "FileList"), 404);
+  WritePackage(kPackaged);
   Launch();
   ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
   Kill();
-
-  // A file where a folder must go stops the tidy-up part way; the process dies there.
-  const std::string bundle = MainIoUtils::BundlePath();
-  platform::io::WriteFile(bundle + "d", "in the way");
+  platform::io::WriteFile(MainIoUtils::BundlePath() + "d", "in the way");
   Publish(kRemote);
   Launch();
-  ASSERT_TRUE(RunUntil([&] { return DialogOpen(1011); }));
-  EXPECT_EQ(platform::io::ReadText(MainIoUtils::FileListBundlePath()), kPackaged.FileListJson());
-  EXPECT_EQ(Entries(), 0);
-  Kill();
-  platform::io::DeleteFile(MainIoUtils::BundlePath() + "d");
-
-  Publish(kRemote);
-  Launch();
-  ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0 || !OpenDialogs().empty(); }));
   EXPECT_TRUE(OpenDialogs().empty());
   ExpectBundleHolds(kRemote);
+}
+
+// The process dies after each step of the tidy-up in turn: at that moment every path of the
+// old list holds its old or its new file (only what stood in the new list's way may be gone),
+// every new path holds its new file or nothing, and the next launch finishes the update.
+TEST_F(UpdateTest, AKillAtAnyStepOfTheTidyUpLeavesEveryPathWholeAndTheNextLaunchFinishes) {
+  WritePackage(kShapeOld);
+  const std::map<std::string, std::string> before(kShapeOld.files.begin(), kShapeOld.files.end());
+  const std::map<std::string, std::string> after(kShapeNew.files.begin(), kShapeNew.files.end());
+  const UpdateFileData remote = UpdateFileData::FromJson(kShapeNew.FileListJson());
+  const fs::path bundle = MainIoUtils::BundlePath();
+  std::size_t stepCount = 1;
+  for (std::size_t done = 0; done <= stepCount; ++done) {
+    SCOPED_TRACE("killed after step " + std::to_string(done));
+    // The old store in force, and every changed file downloaded under its stored name.
+    Kill();
+    platform::io::DeleteFolder(device->device.DataFolder() / "bundle");
+    Publish(kShapeNew);
+    server.ServeStatus(CdnPath(kShapeNew, "FileList"), 404);
+    Launch();
+    ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+    const auto local = UpdateFileData::ReadFile(MainIoUtils::FileListBundlePath());
+    ASSERT_TRUE(local);
+    const std::vector<UpdateFileItem> diff = UpdateFileData::CalcResDiffList(*local, remote);
+    std::vector<const UpdateFileItem*> placed;
+    for (const UpdateFileItem& item : diff) {
+      platform::io::WriteFile(bundle / *item.md5, after.at(*item.path));
+      placed.push_back(&item);
+    }
+    std::string error;
+    const auto steps = PlanTidyUp(bundle, placed, remote, &error);
+    ASSERT_TRUE(steps) << error;
+    stepCount = steps->size();
+    ASSERT_LE(done, stepCount);
+    for (std::size_t i = 0; i < done; ++i) RunTidyStep((*steps)[i]);
+    Kill();
+
+    const std::map<std::string, std::string> files = BundleFiles();
+    for (const auto& [path, content] : before) {
+      const auto found = files.find(path);
+      const bool inTheWay = !after.contains(path);
+      if (found == files.end()) {
+        EXPECT_TRUE(inTheWay) << "missing " << path;
+        continue;
+      }
+      const auto updated = after.find(path);
+      EXPECT_TRUE(found->second == content ||
+                  (updated != after.end() && found->second == updated->second))
+          << path << " holds " << found->second;
+    }
+    for (const auto& [path, content] : after) {
+      const auto found = files.find(path);
+      if (found != files.end() && !before.contains(path)) {
+        EXPECT_EQ(found->second, content) << path;
+      }
+    }
+
+    Publish(kShapeNew);
+    Launch();
+    ASSERT_TRUE(RunUntil([&] { return Entries() > 0 || !OpenDialogs().empty(); }));
+    EXPECT_TRUE(OpenDialogs().empty());
+    ExpectBundleHolds(kShapeNew);
+  }
+  EXPECT_GT(stepCount, kShapeNew.files.size()) << "the plan removes what is in the way";
 }
 
 TEST_F(UpdateTest, HostileFileListsWriteNothingOutsideTheBundle) {
