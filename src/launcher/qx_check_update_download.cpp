@@ -34,14 +34,10 @@ void QYUpdateResItemContent::StartDownLoadRemoteFile() {
     ToolsUI->OnDownLoadFile(shared_from_this(), true);
     return;
   }
-  ++ToolsUI->m_OpenRequests;
-  ToolsUI->LoadBytes(
-      ToolsUI->RemoveVersionData->GetFileUrl(*UpdateFileItem.path),
-      [self = shared_from_this()](const std::optional<std::vector<std::uint8_t>>& bytes,
-                                  bool result, std::int64_t code) {
-        --self->ToolsUI->m_OpenRequests;
-        self->OnDownRemonteFile(bytes, result, code);
-      });
+  ToolsUI->LoadItemBytes(ToolsUI->RemoveVersionData->GetFileUrl(*UpdateFileItem.path),
+                         [self = shared_from_this()](
+                             const std::optional<std::vector<std::uint8_t>>& bytes, bool result,
+                             std::int64_t code) { self->OnDownRemonteFile(bytes, result, code); });
 }
 
 void QYUpdateResItemContent::OnDownRemonteFile(
@@ -145,6 +141,15 @@ void QXCheckUpdateUtil::StartDownLoadRemoteRes_Step11() {
   DownLoadRemoteRes_Step12();
 }
 
+DownloadPass QXCheckUpdateUtil::Pass() const {
+  return {.fileCount = m_DownLoadFileCount,
+          .passSize = static_cast<std::int32_t>(m_DownLoadingFiles.size()),
+          .started = m_DownLoadFileIndex,
+          .successes = static_cast<std::int32_t>(m_DownLoadSucessFiles.size()),
+          .failures = static_cast<std::int32_t>(m_DownLoadFailedFiles.size()),
+          .retries = m_CurRetryDownTimes};
+}
+
 void QXCheckUpdateUtil::DownLoadRemoteRes_Step12() {
   if (m_InStep12) {
     // Asked from an item that ended at once inside the loop below: the loop starts the batch.
@@ -158,12 +163,7 @@ void QXCheckUpdateUtil::DownLoadRemoteRes_Step12() {
   } leave{m_InStep12};
   do {
     m_Step12Again = false;
-    for (std::size_t started = 0; started < BatchSize && !m_Step12Again; ++started) {
-      const auto total = static_cast<std::int32_t>(m_DownLoadingFiles.size());
-      if (m_DownLoadFileIndex >= total) {
-        m_DownLoadFileIndex = total;
-        break;
-      }
+    for (std::int32_t inBatch = 0; !m_Step12Again && Pass().BatchRoom(inBatch) > 0; ++inBatch) {
       const Item item = m_DownLoadingFiles[static_cast<std::size_t>(m_DownLoadFileIndex)];
       ++m_DownLoadFileIndex;
       item->StartDownLoadRemoteFile();
@@ -184,22 +184,36 @@ void QXCheckUpdateUtil::OnDownLoadFile(const Item& mainFileDTOItem, bool result)
     LogInfo(" Update StartDown Sucess Failed " + mainFileDTOItem->PathText());
     m_DownLoadFailedFiles.push_back(mainFileDTOItem);
   }
-  const auto successes = static_cast<std::int32_t>(m_DownLoadSucessFiles.size());
-  const auto failures = static_cast<std::int32_t>(m_DownLoadFailedFiles.size());
-  if (successes + failures == m_DownLoadFileCount) {
-    if (failures == 0) {
-      DownLoadResSucess_Step13();
-    } else if (m_CurRetryDownTimes < MaxRetryDownFileTimes) {
-      ++m_CurRetryDownTimes;
+  const DownloadPass pass = Pass();
+  const DownloadPass::Action action = pass.AfterItem();
+  m_CurRetryDownTimes = pass.RetriesAfter(action);
+  switch (action) {
+    case DownloadPass::Action::Wait:
+      return;
+    case DownloadPass::Action::NextBatch:
+      DownLoadRemoteRes_Step12();
+      return;
+    case DownloadPass::Action::Retry:
       RectryDownLeftRes();
-    } else {
-      m_CurRetryDownTimes = 0;
+      return;
+    case DownloadPass::Action::AskRetry:
       QYUpdateTips::ReTryDownFiles(life_.Guard([this] { RectryDownLeftRes(); }));
-    }
-    return;
+      return;
+    case DownloadPass::Action::Finish:
+      DownLoadResSucess_Step13();
+      return;
   }
-  const auto earlier = m_DownLoadFileCount - static_cast<std::int32_t>(m_DownLoadingFiles.size());
-  if (successes + failures == m_DownLoadFileIndex + earlier) DownLoadRemoteRes_Step12();
+}
+
+void QXCheckUpdateUtil::LoadItemBytes(std::string url, BytesCallback OnResult) {
+  ++m_OpenRequests;
+  // The fetch ends with this component, so the count it reaches is still there.
+  LoadBytes(std::move(url), [this, OnResult = std::move(OnResult)](
+                                const std::optional<std::vector<std::uint8_t>>& bytes, bool result,
+                                std::int64_t code) {
+    --m_OpenRequests;
+    OnResult(bytes, result, code);
+  });
 }
 
 void QXCheckUpdateUtil::RectryDownLeftRes() {

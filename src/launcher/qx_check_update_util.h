@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/download_pass.h"
 #include "launcher/life_token.h"
 #include "launcher/qx_base_mono.h"
 #include "launcher/qy_update_res_item_content.h"
@@ -34,10 +35,8 @@ class QXCheckUpdateUtil : public QXBaseMono {
  public:
   using Item = std::shared_ptr<QYUpdateResItemContent>;
 
-  static constexpr std::int32_t MaxRetryDownFileTimes = 4;
+  static constexpr std::int32_t MaxRetryDownFileTimes = DownloadPass::MaxRetryDownFileTimes;
   static constexpr std::int32_t MBSize = 1048576;
-  // Requests of one batch of step 12.
-  static constexpr std::size_t BatchSize = 5;
 
   std::shared_ptr<UpdateVer> AppValidVersion = std::make_shared<UpdateVer>();
   UpdateFileData AppValidFileList;
@@ -94,9 +93,12 @@ class QXCheckUpdateUtil : public QXBaseMono {
 
   // Requests of the current pass that have started and not yet ended.
   std::size_t OpenRequests() const { return m_OpenRequests; }
+  // An item's fetch, counted among the open requests until its callback has run.
+  void LoadItemBytes(std::string url, BytesCallback OnResult);
 
  private:
-  friend class QYUpdateResItemContent;
+  // The counters of step 12 as the pass rules read them.
+  DownloadPass Pass() const;
 
   void EnterGame();
   void RestartFromScratch();

@@ -272,6 +272,33 @@ INSTANTIATE_TEST_SUITE_P(
                       BatchCase{"all_but_three", {0, 1, 2, 3, 4, 5, 6, 7, 8}, 3}),
     [](const ::testing::TestParamInfo<BatchCase>& param) { return param.param.name; });
 
+TEST_F(DownloadTest, ARetryPassOfMoreThanFiveRunsInBatchesToo) {
+  const ResourceSet set = Numbered(7);
+  for (const auto& [path, content] : set.files) server.ServeStatus(CdnPath(set, path), 500);
+  StartDownload(set);
+  std::size_t peak = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    peak = std::max(peak, check->OpenRequests());
+    return DialogOpen(1012);
+  }));
+  EXPECT_LE(peak, 5u);
+  EXPECT_EQ(Fetched(set), 3u * 7) << "three passes of all seven";
+
+  // The player's retry: a pass of seven again, five at a time.
+  for (const auto& [path, content] : set.files) {
+    server.ServeStalled(CdnPath(set, path), content, std::nullopt);
+  }
+  Confirm();
+  ASSERT_TRUE(RunUntil([&] { return Fetched(set) == 3u * 7 + 5; }));
+  Frames(5);
+  EXPECT_EQ(Fetched(set), 3u * 7 + 5);
+  EXPECT_EQ(check->OpenRequests(), 5u);
+  server.ReleaseStalls();
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+  EXPECT_EQ(Fetched(set), 4u * 7);
+  ExpectBundleHolds(set);
+}
+
 TEST_F(DownloadTest, StoredFilesAllFinishInsideTheFirstBatchWithoutARequest) {
   const ResourceSet set = Numbered(1000);
   for (std::size_t i = 0; i < set.files.size(); ++i) Store(set, i);
