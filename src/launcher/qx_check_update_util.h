@@ -28,6 +28,7 @@
 #include "launcher/qy_update_res_item_content.h"
 #include "launcher/update_file_data.h"
 #include "launcher/update_ver.h"
+#include "launcher/version_attempts.h"
 
 namespace launcher {
 
@@ -106,10 +107,8 @@ class QXCheckUpdateUtil : public QXBaseMono {
   // cannot be written opens dialog 1011, whose retry comes back here.
   void FinishRecords();
 
-  // The run of step 7 whose answers count.
-  std::int64_t m_VersionRun = 0;
-  bool m_VersionTaken = false;
-  std::size_t m_VersionAddresses = 0;
+  // Which answers of step 7 count.
+  VersionAttempts m_VersionAttempts;
 
   bool m_InStep12 = false;
   bool m_Step12Again = false;
