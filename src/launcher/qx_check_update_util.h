@@ -14,7 +14,9 @@
 // the rest and every answer of an earlier run. Downloaded files wait in the bundle folder
 // under their MD5 text until the tidy-up, so an interrupted update resumes without fetching
 // them again; files that share one MD5 text are copied to every path of the group but the
-// last and moved to the last. Main thread only.
+// last and moved to the last. The tidy-up replaces each file in one rename (launcher/tidy_up.h),
+// so a path holds its old or its new file at every moment, and the local version is written
+// only once the new file list is in place. Main thread only.
 
 #include <cstddef>
 #include <cstdint>
