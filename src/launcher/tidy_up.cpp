@@ -94,6 +94,10 @@ std::optional<std::vector<TidyStep>> PlanTidyUp(const fs::path& bundle,
       return fail("missing " + (stored ? stored->string() : entry.md5.value_or("")));
     }
     const fs::path relative = fs::path(*entry.path).lexically_normal();
+    if (relative.empty() || relative == "." || !relative.has_filename()) {
+      // "." or "d/." would name a folder, the bundle folder itself among them.
+      return fail("not a file name: " + *entry.path);
+    }
     // Each folder above the target, from the top: a non-folder there blocks every one below.
     fs::path above;
     for (auto part = relative.begin(); part != relative.end(); ++part) {

@@ -69,6 +69,8 @@ TEST_F(TidyUpTest, StepsClearOnlyWhatTheNewListLeavesUnnamed) {
        {},
        {}},
       {"no stored file", {}, {{"a", kSumB + std::string("0"), 1}}, {}, {}},
+      {"the bundle folder itself", {{"keep", false}}, {{".", kSumA, 1}}, {}, {}},
+      {"a folder by its dot", {{"d/keep", false}}, {{"d/.", kSumA, 1}}, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
