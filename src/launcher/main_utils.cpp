@@ -76,8 +76,11 @@ std::int64_t MainUtils::FreeDiskSize() { return TarnPluginTools::FreeDiskSize();
 void MainUtils::VLMReportEvent(std::string_view eventName,
                                const std::optional<platform::json::Map>& parameters) {
   if (!RuntimeSettings::UseSDK) return;
-  sdk::core::VelmoEventReport::VLMReportEvent(std::string(eventName),
-                                              parameters.value_or(platform::json::Map{}));
+  // Every funnel report sits in front of real work, which must not wait on a report.
+  LoggingNativeFailure("VLMReportEvent " + std::string(eventName), [&] {
+    sdk::core::VelmoEventReport::VLMReportEvent(std::string(eventName),
+                                                parameters.value_or(platform::json::Map{}));
+  });
 }
 
 void MainUtils::LogEvent(std::string_view eventName, const platform::json::Map& parameters) {

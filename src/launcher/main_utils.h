@@ -86,7 +86,8 @@ class MainUtils {
   // Free space of the store's disk in whole MB, as the device-tools plug-in reports it.
   static std::int64_t FreeDiskSize();
   // Sent to event reporting when UseSDK is on, with an empty map when none is given; dropped
-  // otherwise.
+  // otherwise. Never fails toward the caller: a native side that cannot take the report
+  // writes one error line ("VLMReportEvent <name> <reason>") and the caller goes on.
   static void VLMReportEvent(std::string_view eventName,
                              const std::optional<platform::json::Map>& parameters = std::nullopt);
   static void LogEvent(std::string_view eventName, const platform::json::Map& parameters);

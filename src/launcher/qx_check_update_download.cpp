@@ -2,7 +2,6 @@
 // disk check, the downloads in lock-step batches of five with their retries, the tidy-up and
 // the final file list and version file.
 #include <limits>
-#include <unordered_map>
 #include <utility>
 
 #include "launcher/file_check_rule.h"
@@ -12,6 +11,7 @@
 #include "launcher/qx_check_update_util.h"
 #include "launcher/qy_update_res_item_content.h"
 #include "launcher/qy_update_tips.h"
+#include "launcher/tidy_up.h"
 #include "platform/io/file_ops.h"
 
 namespace launcher {
@@ -34,14 +34,10 @@ void QYUpdateResItemContent::StartDownLoadRemoteFile() {
     ToolsUI->OnDownLoadFile(shared_from_this(), true);
     return;
   }
-  ++ToolsUI->m_OpenRequests;
-  ToolsUI->LoadBytes(
-      ToolsUI->RemoveVersionData->GetFileUrl(*UpdateFileItem.path),
-      [self = shared_from_this()](const std::optional<std::vector<std::uint8_t>>& bytes,
-                                  bool result, std::int64_t code) {
-        --self->ToolsUI->m_OpenRequests;
-        self->OnDownRemonteFile(bytes, result, code);
-      });
+  ToolsUI->LoadItemBytes(ToolsUI->RemoveVersionData->GetFileUrl(*UpdateFileItem.path),
+                         [self = shared_from_this()](
+                             const std::optional<std::vector<std::uint8_t>>& bytes, bool result,
+                             std::int64_t code) { self->OnDownRemonteFile(bytes, result, code); });
 }
 
 void QYUpdateResItemContent::OnDownRemonteFile(
@@ -145,6 +141,15 @@ void QXCheckUpdateUtil::StartDownLoadRemoteRes_Step11() {
   DownLoadRemoteRes_Step12();
 }
 
+DownloadPass QXCheckUpdateUtil::Pass() const {
+  return {.fileCount = m_DownLoadFileCount,
+          .passSize = static_cast<std::int32_t>(m_DownLoadingFiles.size()),
+          .started = m_DownLoadFileIndex,
+          .successes = static_cast<std::int32_t>(m_DownLoadSucessFiles.size()),
+          .failures = static_cast<std::int32_t>(m_DownLoadFailedFiles.size()),
+          .retries = m_CurRetryDownTimes};
+}
+
 void QXCheckUpdateUtil::DownLoadRemoteRes_Step12() {
   if (m_InStep12) {
     // Asked from an item that ended at once inside the loop below: the loop starts the batch.
@@ -158,12 +163,7 @@ void QXCheckUpdateUtil::DownLoadRemoteRes_Step12() {
   } leave{m_InStep12};
   do {
     m_Step12Again = false;
-    for (std::size_t started = 0; started < BatchSize && !m_Step12Again; ++started) {
-      const auto total = static_cast<std::int32_t>(m_DownLoadingFiles.size());
-      if (m_DownLoadFileIndex >= total) {
-        m_DownLoadFileIndex = total;
-        break;
-      }
+    for (std::int32_t inBatch = 0; !m_Step12Again && Pass().BatchRoom(inBatch) > 0; ++inBatch) {
       const Item item = m_DownLoadingFiles[static_cast<std::size_t>(m_DownLoadFileIndex)];
       ++m_DownLoadFileIndex;
       item->StartDownLoadRemoteFile();
@@ -184,22 +184,36 @@ void QXCheckUpdateUtil::OnDownLoadFile(const Item& mainFileDTOItem, bool result)
     LogInfo(" Update StartDown Sucess Failed " + mainFileDTOItem->PathText());
     m_DownLoadFailedFiles.push_back(mainFileDTOItem);
   }
-  const auto successes = static_cast<std::int32_t>(m_DownLoadSucessFiles.size());
-  const auto failures = static_cast<std::int32_t>(m_DownLoadFailedFiles.size());
-  if (successes + failures == m_DownLoadFileCount) {
-    if (failures == 0) {
-      DownLoadResSucess_Step13();
-    } else if (m_CurRetryDownTimes < MaxRetryDownFileTimes) {
-      ++m_CurRetryDownTimes;
+  const DownloadPass pass = Pass();
+  const DownloadPass::Action action = pass.AfterItem();
+  m_CurRetryDownTimes = pass.RetriesAfter(action);
+  switch (action) {
+    case DownloadPass::Action::Wait:
+      return;
+    case DownloadPass::Action::NextBatch:
+      DownLoadRemoteRes_Step12();
+      return;
+    case DownloadPass::Action::Retry:
       RectryDownLeftRes();
-    } else {
-      m_CurRetryDownTimes = 0;
+      return;
+    case DownloadPass::Action::AskRetry:
       QYUpdateTips::ReTryDownFiles(life_.Guard([this] { RectryDownLeftRes(); }));
-    }
-    return;
+      return;
+    case DownloadPass::Action::Finish:
+      DownLoadResSucess_Step13();
+      return;
   }
-  const auto earlier = m_DownLoadFileCount - static_cast<std::int32_t>(m_DownLoadingFiles.size());
-  if (successes + failures == m_DownLoadFileIndex + earlier) DownLoadRemoteRes_Step12();
+}
+
+void QXCheckUpdateUtil::LoadItemBytes(std::string url, BytesCallback OnResult) {
+  ++m_OpenRequests;
+  // The fetch ends with this component, so the count it reaches is still there.
+  LoadBytes(std::move(url), [this, OnResult = std::move(OnResult)](
+                                const std::optional<std::vector<std::uint8_t>>& bytes, bool result,
+                                std::int64_t code) {
+    --m_OpenRequests;
+    OnResult(bytes, result, code);
+  });
 }
 
 void QXCheckUpdateUtil::RectryDownLeftRes() {
@@ -212,55 +226,45 @@ void QXCheckUpdateUtil::DownLoadResSucess_Step13() {
   LogInfo("Update DownLoadResSucess_Step13");
   QYUpdateTips::FreshTipsUI(QYUpdateTips::Str4, 1, m_CurDownSize, m_MaxDownSize);
   if (!TidyRes()) return;
-  WriteFileListFile();
+  FinishRecords();
+}
+
+void QXCheckUpdateUtil::FinishRecords() {
+  // The version says which list is in force: written before its list, a failed list write
+  // would leave the next launch comparing equal versions over a stale list.
+  if (!WriteFileListFile()) {
+    QYUpdateTips::GetLocalFileListError(life_.Guard([this] { FinishRecords(); }));
+    return;
+  }
   WriteFileVersion();
   EnterGame();
 }
 
 bool QXCheckUpdateUtil::TidyRes() {
-  const std::string& bundle = MainIoUtils::BundlePath();
-  // Where each md5 text is needed last: earlier paths of the group get copies.
-  std::unordered_map<std::string, std::size_t> lastUse;
-  for (std::size_t i = 0; i < m_DownLoadSucessFiles.size(); ++i) {
-    lastUse[m_DownLoadSucessFiles[i]->UpdateFileItem.md5.value_or("")] = i;
-  }
+  std::vector<const launcher::UpdateFileItem*> placed;
+  placed.reserve(m_DownLoadSucessFiles.size());
+  for (const Item& item : m_DownLoadSucessFiles) placed.push_back(&item->UpdateFileItem);
+  std::string error;
+  const std::optional<std::vector<TidyStep>> steps =
+      PlanTidyUp(MainIoUtils::BundlePath(), placed, RomateFilesData, &error);
   try {
-    for (const Item& item : m_DownLoadSucessFiles) {
-      if (const auto target = item->UpdateFileItem.CheckedPath(bundle);
-          target && io::IsFile(*target)) {
-        io::DeleteFile(*target);
-      }
-    }
-    for (std::size_t i = 0; i < m_DownLoadSucessFiles.size(); ++i) {
-      const launcher::UpdateFileItem& entry = m_DownLoadSucessFiles[i]->UpdateFileItem;
-      const auto stored = entry.CheckedMd5Path(bundle);
-      const auto target = entry.CheckedPath(bundle);
-      if (!stored || !target || !io::IsFile(*stored)) {
-        LogError("TidyRes missing " + (stored ? stored->string() : entry.md5.value_or("")));
-        QYUpdateTips::GetLocalFileListError(life_.Guard([this] { RestartFromScratch(); }));
-        return false;
-      }
-      io::CreateFolders(target->parent_path());
-      if (lastUse[entry.md5.value_or("")] == i) {
-        io::Move(*stored, *target);
-      } else {
-        io::CopyFile(*stored, *target);
-      }
-    }
-  } catch (const io::IoError& error) {
-    LogError(std::string("TidyRes ") + error.what());
+    if (!steps) throw io::IoError(error);
+    for (const TidyStep& step : *steps) RunTidyStep(step);
+  } catch (const io::IoError& failure) {
+    LogError(std::string("TidyRes ") + failure.what());
     QYUpdateTips::GetLocalFileListError(life_.Guard([this] { RestartFromScratch(); }));
     return false;
   }
   return true;
 }
 
-void QXCheckUpdateUtil::WriteFileListFile() {
+bool QXCheckUpdateUtil::WriteFileListFile() {
   try {
     io::WriteFile(MainIoUtils::FileListBundlePath(), RomateFilesData.ToJson());
+    return true;
   } catch (const io::IoError& error) {
-    // The files are in place; the next launch finds the old list and fetches the difference.
     LogError(std::string("WriteFileListFile ") + error.what());
+    return false;
   }
 }
 

@@ -40,15 +40,11 @@ void QXCheckUpdateUtil::DownLoadRemateVersionByHttp_Step7() {
   MainUtils::VLMReportEvent(FunnelEvent::RemoteVersion);
   m_LoadVerTimes = 0;
   RomateResVersion = std::make_shared<UpdateVer>();
-  const std::int64_t run = ++m_VersionRun;
-  m_VersionTaken = false;
   QYUpdateTips::FreshTipsUI(QYUpdateTips::Str6, 0, 0, 0);
   LogInfo("MainApp   StartRomateUpdate 17  ------");
   const std::vector<std::string> addresses = RuntimeSettings::VersionURL;
-  m_VersionAddresses = addresses.size();
-  if (addresses.empty()) {
-    // No address can answer: the same as every address failing.
-    LogError("MainApp   CompareHttpRomateVersion   no version address");
+  const std::optional<std::int64_t> attempt = m_VersionAttempts.Begin(addresses.size());
+  if (!attempt) {
     QYUpdateTips::GetRomateVersionError(
         life_.Guard([this] { DownLoadRemateVersionByHttp_Step7(); }));
     return;
@@ -56,8 +52,9 @@ void QXCheckUpdateUtil::DownLoadRemateVersionByHttp_Step7() {
   for (const std::string& address : addresses) {
     Load(
         MainIoUtils::GetVersionHttpPath(address, *AppValidVersion),
-        [this, run](const std::string& txt, bool result, std::int64_t code) {
-          if (run == m_VersionRun) OnDownLoadRemateVersionByIp_Step7(txt, result, code);
+        [this, run = *attempt](const std::string& txt, bool result, std::int64_t code) {
+          if (m_VersionAttempts.IsCurrent(run))
+            OnDownLoadRemateVersionByIp_Step7(txt, result, code);
         },
         5);
   }
@@ -65,17 +62,17 @@ void QXCheckUpdateUtil::DownLoadRemateVersionByHttp_Step7() {
 
 void QXCheckUpdateUtil::OnDownLoadRemateVersionByIp_Step7(const std::string& txt, bool result,
                                                           std::int64_t code) {
-  if (m_VersionTaken) return;
-  LogInfo("MainApp   CompareHttpRomateVersion   ------" + std::to_string(m_LoadVerTimes));
-  if (result) {
-    m_VersionTaken = true;
-    OnGetRemoteVersion_Step7(txt, result, code);
-    return;
-  }
-  ++m_LoadVerTimes;
-  if (static_cast<std::size_t>(m_LoadVerTimes) == m_VersionAddresses) {
-    QYUpdateTips::GetRomateVersionError(
-        life_.Guard([this] { DownLoadRemateVersionByHttp_Step7(); }));
+  switch (m_VersionAttempts.OnAnswer(result, m_LoadVerTimes)) {
+    case VersionAttempts::Answer::Take:
+      OnGetRemoteVersion_Step7(txt, result, code);
+      return;
+    case VersionAttempts::Answer::AllFailed:
+      QYUpdateTips::GetRomateVersionError(
+          life_.Guard([this] { DownLoadRemateVersionByHttp_Step7(); }));
+      return;
+    case VersionAttempts::Answer::Ignore:
+    case VersionAttempts::Answer::Failed:
+      return;
   }
 }
 

@@ -14,7 +14,9 @@
 // the rest and every answer of an earlier run. Downloaded files wait in the bundle folder
 // under their MD5 text until the tidy-up, so an interrupted update resumes without fetching
 // them again; files that share one MD5 text are copied to every path of the group but the
-// last and moved to the last. Main thread only.
+// last and moved to the last. The tidy-up replaces each file in one rename (launcher/tidy_up.h),
+// so a path holds its old or its new file at every moment, and the local version is written
+// only once the new file list is in place. Main thread only.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,11 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "launcher/download_pass.h"
 #include "launcher/life_token.h"
 #include "launcher/qx_base_mono.h"
 #include "launcher/qy_update_res_item_content.h"
 #include "launcher/update_file_data.h"
 #include "launcher/update_ver.h"
+#include "launcher/version_attempts.h"
 
 namespace launcher {
 
@@ -34,10 +38,8 @@ class QXCheckUpdateUtil : public QXBaseMono {
  public:
   using Item = std::shared_ptr<QYUpdateResItemContent>;
 
-  static constexpr std::int32_t MaxRetryDownFileTimes = 4;
+  static constexpr std::int32_t MaxRetryDownFileTimes = DownloadPass::MaxRetryDownFileTimes;
   static constexpr std::int32_t MBSize = 1048576;
-  // Requests of one batch of step 12.
-  static constexpr std::size_t BatchSize = 5;
 
   std::shared_ptr<UpdateVer> AppValidVersion = std::make_shared<UpdateVer>();
   UpdateFileData AppValidFileList;
@@ -88,22 +90,27 @@ class QXCheckUpdateUtil : public QXBaseMono {
   void DownLoadResSucess_Step13();
   // Moves the stored files to their paths; false after dialog 1011.
   bool TidyRes();
-  void WriteFileListFile();
+  // False (with an error line) when the list could not be written.
+  bool WriteFileListFile();
   void WriteFileVersion();
 
   // Requests of the current pass that have started and not yet ended.
   std::size_t OpenRequests() const { return m_OpenRequests; }
+  // An item's fetch, counted among the open requests until its callback has run.
+  void LoadItemBytes(std::string url, BytesCallback OnResult);
 
  private:
-  friend class QYUpdateResItemContent;
+  // The counters of step 12 as the pass rules read them.
+  DownloadPass Pass() const;
 
   void EnterGame();
   void RestartFromScratch();
+  // Step 13 after the tidy-up: the file list, then the version, then the game; a list that
+  // cannot be written opens dialog 1011, whose retry comes back here.
+  void FinishRecords();
 
-  // The run of step 7 whose answers count.
-  std::int64_t m_VersionRun = 0;
-  bool m_VersionTaken = false;
-  std::size_t m_VersionAddresses = 0;
+  // Which answers of step 7 count.
+  VersionAttempts m_VersionAttempts;
 
   bool m_InStep12 = false;
   bool m_Step12Again = false;

@@ -101,21 +101,17 @@ void QXMainEntrance::TryGetShowGDPRInfo() {
 }
 
 platform::engine::Routine QXMainEntrance::GetVersionFile() {
-  const std::int64_t attempt = ++m_VersionAttempt;
-  m_VersionTaken = false;
   const std::vector<std::string> addresses = RuntimeSettings::VersionURL;
-  m_VersionAddresses = addresses.size();
-  if (addresses.empty()) {
-    // No address can answer: the same as every address failing.
-    LogError("MainApp   CompareHttpRomateVersion   no version address");
+  const std::optional<std::int64_t> attempt = m_VersionAttempts.Begin(addresses.size());
+  if (!attempt) {
     QYUpdateTips::GetRomateVersionErrorForCMP(life_.Guard([this] { OnGetVersionFile(); }));
     co_return;
   }
   for (const std::string& address : addresses) {
     Load(
         MainIoUtils::GetVersionHttpPath(address, StartUpVersion),
-        [this, attempt](const std::string& txt, bool result, std::int64_t code) {
-          if (attempt == m_VersionAttempt) OnDownLoadRemateVersionByIp(txt, result, code);
+        [this, run = *attempt](const std::string& txt, bool result, std::int64_t code) {
+          if (m_VersionAttempts.IsCurrent(run)) OnDownLoadRemateVersionByIp(txt, result, code);
         },
         5);
     co_await platform::engine::WaitSeconds{0.1};
@@ -130,17 +126,17 @@ void QXMainEntrance::OnGetVersionFile() {
 void QXMainEntrance::OnDownLoadRemateVersionByIp(const std::string& txt, bool result,
                                                  std::int64_t code) {
   static_cast<void>(code);
-  if (m_VersionTaken) return;
-  LogInfo("MainApp   CompareHttpRomateVersion   ------" + std::to_string(m_LoadVerTimes));
-  if (result) {
-    m_VersionTaken = true;
-    RomateResVersion->LoadRemoteVersion(txt);
-    QXNativeSdkUtil::ShowGDPR3(life_.Guard([this] { OnShowGDPRSucess(); }), *RomateResVersion);
-    return;
-  }
-  ++m_LoadVerTimes;
-  if (static_cast<std::size_t>(m_LoadVerTimes) == m_VersionAddresses) {
-    QYUpdateTips::GetRomateVersionErrorForCMP(life_.Guard([this] { OnGetVersionFile(); }));
+  switch (m_VersionAttempts.OnAnswer(result, m_LoadVerTimes)) {
+    case VersionAttempts::Answer::Take:
+      RomateResVersion->LoadRemoteVersion(txt);
+      QXNativeSdkUtil::ShowGDPR3(life_.Guard([this] { OnShowGDPRSucess(); }), *RomateResVersion);
+      return;
+    case VersionAttempts::Answer::AllFailed:
+      QYUpdateTips::GetRomateVersionErrorForCMP(life_.Guard([this] { OnGetVersionFile(); }));
+      return;
+    case VersionAttempts::Answer::Ignore:
+    case VersionAttempts::Answer::Failed:
+      return;
   }
 }
 

@@ -25,6 +25,7 @@
 #include "launcher/life_token.h"
 #include "launcher/qx_base_mono.h"
 #include "launcher/update_ver.h"
+#include "launcher/version_attempts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/routine.h"
 
@@ -73,9 +74,7 @@ class QXMainEntrance : public QXBaseMono {
   static void ClearToBlack();
 
   // The attempt whose answers count; answers of other attempts are dropped.
-  std::int64_t m_VersionAttempt = 0;
-  bool m_VersionTaken = false;
-  std::size_t m_VersionAddresses = 0;
+  VersionAttempts m_VersionAttempts;
   LifeToken life_;
 };
 

@@ -20,27 +20,31 @@ void QXNativeSdkUtil::InitSDK(Action OnInitSdk) {
     if (OnInitSdk) OnInitSdk();
     return;
   }
-  sdk::core::VelmoSDK::Init([OnInitSdk = std::move(OnInitSdk)] {
-    MainUtils::VLMReportEvent(FunnelEvent::SdkInitialised);
-    MainUtils::VLMReportEvent(FunnelEvent::SdkInitialisedAck);
-    TryRegistCMP();
-    if (OnInitSdk) OnInitSdk();
+  LoggingNativeFailure("VelmoSDK Init", [&] {
+    sdk::core::VelmoSDK::Init([OnInitSdk = std::move(OnInitSdk)] {
+      MainUtils::VLMReportEvent(FunnelEvent::SdkInitialised);
+      MainUtils::VLMReportEvent(FunnelEvent::SdkInitialisedAck);
+      TryRegistCMP();
+      if (OnInitSdk) OnInitSdk();
+    });
   });
 }
 
 void QXNativeSdkUtil::TryRegistCMP(Action OnInitSdk) {
   // Held in the listener itself, so that it runs at most once however often the player agrees.
   auto held = std::make_shared<Action>(std::move(OnInitSdk));
-  sdk::core::VelmoTerms::RegisterTermsPrivacyAgreementCallback([held](bool isAgree) {
-    if (!isAgree) {
-      if (auto* player = platform::engine::Player::CurrentOrNull()) player->App().Quit();
-      return;
-    }
-    if (*held) {
-      Action action = std::move(*held);
-      *held = nullptr;
-      action();
-    }
+  LoggingNativeFailure("RegisterTermsPrivacyAgreementCallback", [&] {
+    sdk::core::VelmoTerms::RegisterTermsPrivacyAgreementCallback([held](bool isAgree) {
+      if (!isAgree) {
+        if (auto* player = platform::engine::Player::CurrentOrNull()) player->App().Quit();
+        return;
+      }
+      if (*held) {
+        Action action = std::move(*held);
+        *held = nullptr;
+        action();
+      }
+    });
   });
 }
 
@@ -60,11 +64,13 @@ void QXNativeSdkUtil::ShowGDPR3(Action OnShowGDPR, const UpdateVer& RomateResVer
   RuntimeSettings::ISCMPEnabled = ConsentApplies(country);
   platform::json::Map options;
   options.Set("cmp", platform::json::Value(RuntimeSettings::ISCMPEnabled));
-  sdk::core::VelmoSDK::InitThirdPartySDKs(options, [OnShowGDPR = std::move(OnShowGDPR)] {
-    MainUtils::VLMReportEvent(FunnelEvent::FurtherSdks);
-    LogInfo("MainApp InitThirdPartySDKs finished, cmp " +
-            std::string(RuntimeSettings::ISCMPEnabled ? "True" : "False"));
-    if (OnShowGDPR) OnShowGDPR();
+  LoggingNativeFailure("InitThirdPartySDKs", [&] {
+    sdk::core::VelmoSDK::InitThirdPartySDKs(options, [OnShowGDPR = std::move(OnShowGDPR)] {
+      MainUtils::VLMReportEvent(FunnelEvent::FurtherSdks);
+      LogInfo("MainApp InitThirdPartySDKs finished, cmp " +
+              std::string(RuntimeSettings::ISCMPEnabled ? "True" : "False"));
+      if (OnShowGDPR) OnShowGDPR();
+    });
   });
 }
 

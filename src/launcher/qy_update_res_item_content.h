@@ -7,8 +7,9 @@
 //   auto item = std::make_shared<QYUpdateResItemContent>(entry, owner);
 //   item->StartDownLoadRemoteFile();     // ends in owner.OnDownLoadFile(item, ok)
 //
-// An entry whose path or md5 is not a safe name inside the bundle folder fails at once and
-// never reaches the network or the disk. Main thread only.
+// An entry whose path is not a safe name inside the bundle folder, or whose md5 does not begin
+// with 32 lower-case hexadecimal digits, fails at once and never reaches the network or the
+// disk. Main thread only.
 
 #include <cstdint>
 #include <memory>

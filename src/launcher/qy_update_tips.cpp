@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <stdexcept>
 #include <utility>
 
 #include "launcher/launcher_log.h"
@@ -17,23 +18,21 @@ namespace {
 
 bool Chinese() { return RuntimeSettings::PackageType == PackageType::CN; }
 
-std::string NetworkText(int code) {
-  return fmt::format(
-      "Network error, please check your network connectivity and retry. Error code {}, try "
-      "again?  ",
-      code);
+const DialogRow& RowOf(std::int32_t code) {
+  for (const DialogRow& row : QYUpdateTips::DialogTable()) {
+    if (row.code == code) return row;
+  }
+  throw std::logic_error("no dialog row for code " + std::to_string(code));
 }
 
-// Blanks after the question mark differ between the codes.
-std::string NetworkTextCN(int code, int trailingBlanks) {
-  return fmt::format("网络错误，请检查您的网络连接并重试。错误码{}，请再试一次?{}", code,
-                     std::string(static_cast<std::size_t>(trailingBlanks), ' '));
-}
-
-QXUpdateConfirm* ErrorDialog(const std::string& logLine, int code, int blanksCN,
-                             QYUpdateTips::Action onRetry, const std::string& detail = "") {
-  LogError(logLine + detail);
-  const std::string text = (Chinese() ? NetworkTextCN(code, blanksCN) : NetworkText(code)) + detail;
+// The row's line (and logDetail) to the error log, then its text (and textDetail) in a dialog
+// that closes on confirm.
+QXUpdateConfirm* ErrorDialog(std::int32_t code, QYUpdateTips::Action onRetry,
+                             const std::string& logDetail = "",
+                             const std::string& textDetail = "") {
+  const DialogRow& row = RowOf(code);
+  LogError(std::string(row.logLine) + logDetail);
+  const std::string text = std::string(Chinese() ? row.chinese : row.english) + textDetail;
   return QYUpdateTips::OpenConfirmUI(text, std::move(onRetry), true);
 }
 
@@ -45,6 +44,65 @@ QXUpdateConfirm* StoreDialog(const std::string& text, const std::string& title,
 }
 
 }  // namespace
+
+const std::array<DialogRow, 13>& QYUpdateTips::DialogTable() {
+  // The blanks at the ends belong to the texts.
+  static constexpr std::array<DialogRow, 13> table{{
+      {1001, "CopyAssetsFailed", "CopyAssetsFailed  ",
+       "There is insufficient memory or storage space on your mobile phone.. Error code 1001, try "
+       "again? ",
+       "您的手机内存或存储空间不足。错误代码1001，请再试一次?"},
+      {1002, "NetError", "NetError  ",
+       "Network error, please check your network connectivity and retry. Error code 1002, "
+       "try again?  ",
+       "网络错误，请检查您的网络连接并重试。错误码1002，请再试一次?"},
+      {1003, "SownAssetDiskSizeNotEnough", "SownAssetDiskSizeNotEnough  ",
+       "Network error, please check your network connectivity and retry. Error code 1003, "
+       "try again?  ",
+       "网络错误，请检查您的网络连接并重试。错误码1003，请再试一次?"},
+      {1004, "DownDiskEnoughFailed", "DownDiskEnoughFailed  ",
+       "Network error, please check your network connectivity and retry. Error code 1004, "
+       "try again?  ",
+       "网络错误，请检查您的网络连接并重试。错误码1004，请再试一次?"},
+      {1005, "ClearAllBundleError", "ClearAllBundleError  ",
+       "Network error, please check your network connectivity and retry. Error code 1005, "
+       "try again?  ",
+       "网络错误，请检查您的网络连接并重试。错误码1005，请再试一次?"},
+      {1006, "LoadStreamVersionFailed", "LoadStreamVersionFailed  ",
+       "Network error, please check your network connectivity and retry. Error code 1006, "
+       "try again?  ",
+       "网络错误，请检查您的网络连接并重试。错误码1006，请再试一次?"},
+      {1007, "EnterGameFailed", "EnterGameFailed  ",
+       "Network error, please check your network connectivity and retry. Error code 1007, "
+       "try again?  ",
+       "网络错误，请检查您的网络连接并重试。错误码1007，请再试一次?"},
+      {1008, "AOTLoadError", "Assets LoadError  ",
+       "Network error, please check your network connectivity and retry. Error code 1008, "
+       "try again?  ",
+       "网络错误，请检查您的网络连接并重试。错误码1008，请再试一次?"},
+      {1009, "GetRomateFileListError", "GetRomateFileListError",
+       "Network error, please check your network connectivity and retry. Error code 1009, "
+       "try again?  ",
+       "网络错误，请检查您的网络连接并重试。错误码1009，请再试一次? "},
+      {1010, "GetRomateVersionError", "GetRomateVersionError",
+       "Network error, please check your network connectivity and retry. Error code 1010, "
+       "try again?  ",
+       "网络错误，请检查您的网络连接并重试。错误码1010，请再试一次? "},
+      {1011, "GetLocalFileListError", "GetLocalFileListError",
+       "Network error, please check your network connectivity and retry. Error code 1011, "
+       "try again?  ",
+       "网络错误，请检查您的网络连接并重试。错误码1011，请再试一次?  "},
+      {1012, "ReTryDownFiles", "ReTryDownFiles",
+       "Network error, please check your network connectivity and retry. Error code 1012, "
+       "try again?  ",
+       "网络错误，请检查您的网络连接并重试。错误码1012，请再试一次?  "},
+      {1020, "GetRomateVersionErrorForCMP", "GetRomateVersionErrorForCMP",
+       "Network error, please check your network connectivity and retry. Error code 1020, "
+       "try again?  ",
+       "网络错误，请检查您的网络连接并重试。错误码1020，请再试一次? "},
+  }};
+  return table;
+}
 
 const std::map<std::int32_t, std::string>& QYUpdateTips::TipsIds() {
   static const std::map<std::int32_t, std::string> table{
@@ -122,62 +180,56 @@ QXUpdateConfirm* QYUpdateTips::OpenConfirmUI(const std::string& tipsStr, Action 
 }
 
 QXUpdateConfirm* QYUpdateTips::CopyAssetsFailed(Action onRetry) {
-  LogError("CopyAssetsFailed  ");
-  const std::string text =
-      Chinese() ? "您的手机内存或存储空间不足。错误代码1001，请再试一次?"
-                : "There is insufficient memory or storage space on your mobile phone.. Error "
-                  "code 1001, try again? ";
-  return OpenConfirmUI(text, std::move(onRetry), true);
+  return ErrorDialog(1001, std::move(onRetry));
 }
 
 QXUpdateConfirm* QYUpdateTips::NetError(Action onRetry) {
-  return ErrorDialog("NetError  ", 1002, 0, std::move(onRetry));
+  return ErrorDialog(1002, std::move(onRetry));
 }
 
 QXUpdateConfirm* QYUpdateTips::SownAssetDiskSizeNotEnough(Action onRetry,
                                                           const std::string& errorStr) {
-  return ErrorDialog("SownAssetDiskSizeNotEnough  ", 1003, 0, std::move(onRetry), errorStr);
+  return ErrorDialog(1003, std::move(onRetry), errorStr, errorStr);
 }
 
 QXUpdateConfirm* QYUpdateTips::DownDiskEnoughFailed(Action onRetry) {
-  return ErrorDialog("DownDiskEnoughFailed  ", 1004, 0, std::move(onRetry));
+  return ErrorDialog(1004, std::move(onRetry));
 }
 
 QXUpdateConfirm* QYUpdateTips::ClearAllBundleError(Action onRetry) {
-  return ErrorDialog("ClearAllBundleError  ", 1005, 0, std::move(onRetry));
+  return ErrorDialog(1005, std::move(onRetry));
 }
 
 QXUpdateConfirm* QYUpdateTips::LoadStreamVersionFailed(Action onRetry) {
-  return ErrorDialog("LoadStreamVersionFailed  ", 1006, 0, std::move(onRetry));
+  return ErrorDialog(1006, std::move(onRetry));
 }
 
 QXUpdateConfirm* QYUpdateTips::EnterGameFailed(Action onRetry) {
-  return ErrorDialog("EnterGameFailed  ", 1007, 0, std::move(onRetry));
+  return ErrorDialog(1007, std::move(onRetry));
 }
 
 QXUpdateConfirm* QYUpdateTips::AOTLoadError(const std::string& error) {
-  LogError("Assets LoadError  " + error);
-  return OpenConfirmUI(Chinese() ? NetworkTextCN(1008, 0) : NetworkText(1008), nullptr, true);
+  return ErrorDialog(1008, nullptr, error);
 }
 
 QXUpdateConfirm* QYUpdateTips::GetRomateFileListError(Action onRetry) {
-  return ErrorDialog("GetRomateFileListError", 1009, 1, std::move(onRetry));
+  return ErrorDialog(1009, std::move(onRetry));
 }
 
 QXUpdateConfirm* QYUpdateTips::GetRomateVersionError(Action onRetry) {
-  return ErrorDialog("GetRomateVersionError", 1010, 1, std::move(onRetry));
+  return ErrorDialog(1010, std::move(onRetry));
 }
 
 QXUpdateConfirm* QYUpdateTips::GetLocalFileListError(Action onRetry) {
-  return ErrorDialog("GetLocalFileListError", 1011, 2, std::move(onRetry));
+  return ErrorDialog(1011, std::move(onRetry));
 }
 
 QXUpdateConfirm* QYUpdateTips::ReTryDownFiles(Action onRetry) {
-  return ErrorDialog("ReTryDownFiles", 1012, 2, std::move(onRetry));
+  return ErrorDialog(1012, std::move(onRetry));
 }
 
 QXUpdateConfirm* QYUpdateTips::GetRomateVersionErrorForCMP(Action onRetry) {
-  return ErrorDialog("GetRomateVersionErrorForCMP", 1020, 1, std::move(onRetry));
+  return ErrorDialog(1020, std::move(onRetry));
 }
 
 QXUpdateConfirm* QYUpdateTips::JumpAppStore(Action onRetry) {

@@ -12,15 +12,27 @@
 // "MainCanvas" or the dialog template a dialog call changes nothing; both write an error line.
 // Main thread only.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace launcher {
 
 class QXUpdateConfirm;
 class QXUpdateTips;
+
+// One error dialog: its code, the operation that opens it, the engine error line written
+// first, and its English and Chinese texts (the blanks at the end belong to the texts).
+struct DialogRow {
+  std::int32_t code;
+  std::string_view operation;
+  std::string_view logLine;
+  std::string_view english;
+  std::string_view chinese;
+};
 
 class QYUpdateTips {
  public:
@@ -50,6 +62,10 @@ class QYUpdateTips {
   // The new dialog's component, or nullptr.
   static QXUpdateConfirm* OpenConfirmUI(const std::string& tipsStr, Action onConfirm,
                                         bool confirmCloseUI);
+
+  // Every error dialog, by code. 1003 adds its detail to the line and the text; 1008 adds the
+  // failed path to the line only and quits on confirm.
+  static const std::array<DialogRow, 13>& DialogTable();
 
   static QXUpdateConfirm* CopyAssetsFailed(Action onRetry);           // 1001
   static QXUpdateConfirm* NetError(Action onRetry);                   // 1002

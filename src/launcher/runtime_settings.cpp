@@ -55,40 +55,14 @@ std::string LowerName(RuntimePlatformType platform) {
   return std::to_string(static_cast<std::int32_t>(platform));
 }
 
-std::vector<std::string> RuntimeSettings::DefaultVersionUrls() {
+std::vector<std::string> DefaultVersionUrlList() {
   // https only: the answer chooses where the game code is downloaded from.
   return {"https://version1.vq-shell.example/version.php",
           "https://version2.vq-shell.example/version.php",
           "https://version3.vq-shell.example/version.php"};
 }
 
-void RuntimeSettings::RestoreDefaults() {
-  Update = false;
-  ISCMPEnabled = false;
-  Version = Versions::FromString("0.0.3");
-  baseVersion = "0.0.1";
-  country.clear();
-  review.clear();
-  countryKey = "country";
-  ZoneKey = "ZoneKey";
-  Platform = RuntimePlatformType::Android;
-  IsAudit = false;
-  PingJiaAndroidKey = "com.android.vending";
-  PackageType = launcher::PackageType::EN;
-  ServerZoneID = -1;
-  g = "vq";
-  PingJiaIOSKey = "1000000001";
-  appUrl = "com.android.vending";
-  Channel = PackageChannel::Normal;
-  Release = true;
-  VersionURL = DefaultVersionUrls();
-  RomateResVersion = std::make_shared<UpdateVer>();
-  NativeResVersion = std::make_shared<UpdateVer>();
-  CurResVersion = std::make_shared<UpdateVer>();
-  UseSDK = true;
-  ApplyUpdate = true;
-  HotCodeEnable = true;
-}
+void RuntimeSettings::RestoreDefaults() { values_ = RuntimeSettingsValues(); }
 
 void RuntimeSettings::SyncCountry(const std::string& remoteCountryCode) {
   const std::string stored = Prefs().GetString(countryKey, "");

@@ -59,40 +59,76 @@ struct CountryData {
   bool operator==(const CountryData&) const = default;
 };
 
+// The three version-service addresses, asked in this order.
+std::vector<std::string> DefaultVersionUrlList();
+
+// The members of RuntimeSettings with their compiled-in defaults, written here alone.
+struct RuntimeSettingsValues {
+  bool Update = false;
+  bool ISCMPEnabled = false;
+  Versions Version = Versions::FromString("0.0.3");
+  std::string baseVersion = "0.0.1";
+  std::string country;
+  std::string review;
+  std::string countryKey = "country";
+  std::string ZoneKey = "ZoneKey";
+  RuntimePlatformType Platform = RuntimePlatformType::Android;
+  bool IsAudit = false;
+  std::string PingJiaAndroidKey = "com.android.vending";
+  launcher::PackageType PackageType = launcher::PackageType::EN;
+  std::int32_t ServerZoneID = -1;
+  std::string g = "vq";
+  std::string PingJiaIOSKey = "1000000001";
+  std::string appUrl = "com.android.vending";
+  PackageChannel Channel = PackageChannel::Normal;
+  bool Release = true;
+  std::vector<std::string> VersionURL = DefaultVersionUrlList();
+  // Shared: the update steps hand the same record on (the packaged record is NativeResVersion
+  // and the step's own record at once).
+  std::shared_ptr<UpdateVer> RomateResVersion = std::make_shared<UpdateVer>();
+  std::shared_ptr<UpdateVer> NativeResVersion = std::make_shared<UpdateVer>();
+  std::shared_ptr<UpdateVer> CurResVersion = std::make_shared<UpdateVer>();
+  bool UseSDK = true;
+  bool ApplyUpdate = true;
+  bool HotCodeEnable = true;
+};
+
 class RuntimeSettings {
  public:
   RuntimeSettings() = delete;
 
-  // The three version-service addresses, asked in this order.
-  static std::vector<std::string> DefaultVersionUrls();
+  static std::vector<std::string> DefaultVersionUrls() { return DefaultVersionUrlList(); }
 
-  static inline bool Update = false;
-  static inline bool ISCMPEnabled = false;
-  static inline Versions Version = Versions::FromString("0.0.3");
-  static inline std::string baseVersion = "0.0.1";
-  static inline std::string country;
-  static inline std::string review;
-  static inline std::string countryKey = "country";
-  static inline std::string ZoneKey = "ZoneKey";
-  static inline RuntimePlatformType Platform = RuntimePlatformType::Android;
-  static inline bool IsAudit = false;
-  static inline std::string PingJiaAndroidKey = "com.android.vending";
-  static inline launcher::PackageType PackageType = launcher::PackageType::EN;
-  static inline std::int32_t ServerZoneID = -1;
-  static inline std::string g = "vq";
-  static inline std::string PingJiaIOSKey = "1000000001";
-  static inline std::string appUrl = "com.android.vending";
-  static inline PackageChannel Channel = PackageChannel::Normal;
-  static inline bool Release = true;
-  static inline std::vector<std::string> VersionURL = DefaultVersionUrls();
-  // Shared: the update steps hand the same record on (the packaged record is NativeResVersion
-  // and the step's own record at once).
-  static inline std::shared_ptr<UpdateVer> RomateResVersion = std::make_shared<UpdateVer>();
-  static inline std::shared_ptr<UpdateVer> NativeResVersion = std::make_shared<UpdateVer>();
-  static inline std::shared_ptr<UpdateVer> CurResVersion = std::make_shared<UpdateVer>();
-  static inline bool UseSDK = true;
-  static inline bool ApplyUpdate = true;
-  static inline bool HotCodeEnable = true;
+ private:
+  static inline RuntimeSettingsValues values_;
+
+ public:
+  // Every member is a name for one field of values_, so RestoreDefaults makes a new set.
+  static inline bool& Update = values_.Update;
+  static inline bool& ISCMPEnabled = values_.ISCMPEnabled;
+  static inline Versions& Version = values_.Version;
+  static inline std::string& baseVersion = values_.baseVersion;
+  static inline std::string& country = values_.country;
+  static inline std::string& review = values_.review;
+  static inline std::string& countryKey = values_.countryKey;
+  static inline std::string& ZoneKey = values_.ZoneKey;
+  static inline RuntimePlatformType& Platform = values_.Platform;
+  static inline bool& IsAudit = values_.IsAudit;
+  static inline std::string& PingJiaAndroidKey = values_.PingJiaAndroidKey;
+  static inline launcher::PackageType& PackageType = values_.PackageType;
+  static inline std::int32_t& ServerZoneID = values_.ServerZoneID;
+  static inline std::string& g = values_.g;
+  static inline std::string& PingJiaIOSKey = values_.PingJiaIOSKey;
+  static inline std::string& appUrl = values_.appUrl;
+  static inline PackageChannel& Channel = values_.Channel;
+  static inline bool& Release = values_.Release;
+  static inline std::vector<std::string>& VersionURL = values_.VersionURL;
+  static inline std::shared_ptr<UpdateVer>& RomateResVersion = values_.RomateResVersion;
+  static inline std::shared_ptr<UpdateVer>& NativeResVersion = values_.NativeResVersion;
+  static inline std::shared_ptr<UpdateVer>& CurResVersion = values_.CurResVersion;
+  static inline bool& UseSDK = values_.UseSDK;
+  static inline bool& ApplyUpdate = values_.ApplyUpdate;
+  static inline bool& HotCodeEnable = values_.HotCodeEnable;
 
   // The stored country wins; with none stored the remote code is stored (even when empty).
   // Then CalcZoneID.

@@ -10,7 +10,8 @@
 #include "launcher/text_pieces.h"
 #include "platform/engine/application.h"
 #include "platform/io/file_ops.h"
-#include "platform/json/utf8.h"
+#include "platform/json/strict_json.h"
+#include "platform/json/value.h"
 #include "platform/process/process_state.h"
 
 namespace launcher {
@@ -40,48 +41,9 @@ PluginObjects& Objects() {
 platform::java::JavaObject& Plugin() { return *Objects().plugin; }
 Arg Activity() { return Arg(Objects().activity); }
 
-// JSON string contents: quotation mark, backslash and control characters escaped, every other
-// character as it is.
-void AppendJsonText(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out += kHex[byte >> 4];
-          out += kHex[byte & 0x0F];
-        } else {
-          out += c;
-        }
-    }
-  }
-}
-
 // The UTF-16 text a UTF-8 string stands for, read leniently: invalid bytes become U+FFFD,
-// 3-byte surrogate forms become their code units (so pairs pair up again).
+// 3-byte surrogate forms become their code units (so pairs pair up again, and the file check
+// rule's transcoder turns a lone one into U+FFFD).
 std::u16string ToUtf16(std::string_view text) {
   std::u16string units;
   units.reserve(text.size());
@@ -128,25 +90,6 @@ std::u16string ToUtf16(std::string_view text) {
   return units;
 }
 
-// Well-formed UTF-8 without surrogate forms: what a UTF-16 text encodes to unchanged.
-bool IsPlainUtf8(std::string_view text) {
-  const std::u16string units = ToUtf16(text);
-  std::string back;
-  back.reserve(text.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    char32_t c = units[i];
-    if ((c & 0xF800) == 0xD800) {
-      if (c < 0xDC00 && i + 1 < units.size() && (units[i + 1] & 0xFC00) == 0xDC00) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-      } else {
-        return false;
-      }
-    }
-    platform::json::AppendUtf8(back, c);
-  }
-  return back == text;
-}
-
 }  // namespace
 
 platform::java::JavaObject& TarnPluginTools::TQAndroidObject() { return Plugin(); }
@@ -185,11 +128,11 @@ bool TarnPluginTools::IsNotchScreen() {
 void TarnPluginTools::SystemShare(const std::optional<std::string>& text,
                                   const std::optional<std::string>& url,
                                   const std::optional<std::vector<std::uint8_t>>& image) {
-  std::string content = "{\"text\":\"";
-  AppendJsonText(content, text.value_or(""));
-  content += "\",\"url\":\"";
-  AppendJsonText(content, url.value_or(""));
-  content += "\"}";
+  platform::json::Map fields;
+  fields.Set("text", platform::json::Value(text.value_or("")));
+  fields.Set("url", platform::json::Value(url.value_or("")));
+  const std::string content =
+      platform::json::WriteCompact(platform::json::Value(std::move(fields)));
   // A null byte array has no Java form in the interop; an empty array stands for it, with the
   // length 0 telling the plug-in there is no image.
   const std::vector<std::uint8_t> bytes = image.value_or(std::vector<std::uint8_t>{});
@@ -248,7 +191,8 @@ std::int64_t TarnPluginTools::GetElapsedRealtime() {
 }
 
 std::string TarnPluginTools::MD5(std::string_view str) {
-  if (IsPlainUtf8(str)) return Md5Text::Of(str);
+  // Well-formed UTF-8 comes back from its UTF-16 form unchanged; anything else comes back
+  // repaired, as the game's own strings would be.
   return MD5(std::u16string_view(ToUtf16(str)));
 }
 

@@ -27,6 +27,9 @@ std::optional<std::int32_t> ParseInt32(std::string_view text);
 // The same for int64.
 std::optional<std::int64_t> ParseInt64(std::string_view text);
 
+// text without one leading UTF-8 byte-order mark (answers may carry one; JSON readers refuse it).
+std::string_view SkipByteOrderMark(std::string_view text);
+
 // ASCII lower case (the "en-US" culture the launcher runs in lower-cases codes this way).
 std::string AsciiLower(std::string_view text);
 

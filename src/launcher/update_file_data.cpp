@@ -12,6 +12,7 @@
 
 #include "launcher/launcher_log.h"
 #include "launcher/main_io_utils.h"
+#include "launcher/text_pieces.h"
 #include "platform/io/file_ops.h"
 #include "platform/json/strict_json.h"
 #include "platform/json/value.h"
@@ -67,6 +68,7 @@ ReadEntry ReadItem(simdjson::dom::element value, std::string_view key) {
                                      : "expected an integer");
       }
       item.size = member.value.get_int64().value_unsafe();
+      if (item.size < 0) Fail(Where(key, "size"), "a size is never negative");
     }
   }
   return item;
@@ -261,6 +263,7 @@ void UpdateFileMap::Clear() {
 UpdateFileData UpdateFileData::FromJson(std::string_view text) {
   // One parser per thread keeps its buffers between lists.
   thread_local simdjson::dom::parser parser;
+  text = SkipByteOrderMark(text);
   // The padded copy simdjson reads from is kept too: a list of some megabytes would otherwise
   // take fresh pages from the system on every read.
   thread_local std::string padded;
@@ -274,9 +277,11 @@ UpdateFileData UpdateFileData::FromJson(std::string_view text) {
   if (root.type() != Type::OBJECT) Fail("file list", "expected an object");
 
   UpdateFileData data;
+  bool listed = false;
   const simdjson::dom::object members = root.get_object().value_unsafe();
   for (simdjson::dom::key_value_pair member : members) {
     if (member.key != "Files") continue;
+    listed = true;
     if (member.value.type() != Type::OBJECT) Fail("Files", "expected an object");
     const simdjson::dom::object files = member.value.get_object().value_unsafe();
     // A repeated "Files" member replaces the earlier one, as in every launcher record.
@@ -313,6 +318,9 @@ UpdateFileData UpdateFileData::FromJson(std::string_view text) {
     }
     failRepeated();
   }
+  // Without the member the answer says nothing (a server's empty reply, say); taken as a list
+  // of nothing to fetch it would advance the version over content never installed.
+  if (!listed) Fail("file list", "no \"Files\" member");
   return data;
 }
 

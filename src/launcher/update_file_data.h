@@ -12,10 +12,11 @@
 //
 // JSON form: {"Files":{"<key>":{"path":"…","md5":"…","size":N},…}}, written compact with
 // "Files" first, the entries in list order and "path", "md5", "size" inside each. On reading,
-// names are matched exactly, unknown members are skipped, a missing member keeps its default
-// (no text, size 0), "path" and "md5" are texts or null, "size" must be a JSON integer that
-// fits 64 bits, and a key repeated in "Files" makes the list unreadable (which of the two
-// entries would be meant cannot be known).
+// names are matched exactly, one leading byte-order mark and unknown members are skipped, a
+// missing entry member keeps its default (no text, size 0), "path" and "md5" are texts or
+// null, "size" must be a JSON integer from 0 to 2^63 - 1; a missing "Files" member or a key
+// repeated in it makes the list unreadable (which of the two entries would be meant cannot be
+// known).
 
 #include <cstddef>
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <algorithm>
 
 #include "launcher/file_check_rule.h"
 #include "platform/io/checked_path.h"
@@ -33,6 +34,16 @@ void ListText::Own(std::string_view text) {
   present_ = true;
   owned_ = owned != nullptr;
 }
+namespace {
+
+bool StartsWithDigest(std::string_view text) {
+  constexpr std::size_t kDigits = 32;
+  if (text.size() < kDigits) return false;
+  return std::all_of(text.begin(), text.begin() + kDigits,
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+}  // namespace
 
 std::optional<fs::path> UpdateFileItem::CheckedPath(const fs::path& bundle) const {
   if (!path) return std::nullopt;
@@ -40,8 +51,9 @@ std::optional<fs::path> UpdateFileItem::CheckedPath(const fs::path& bundle) cons
 }
 
 std::optional<fs::path> UpdateFileItem::CheckedMd5Path(const fs::path& bundle) const {
-  // The stored name of a download: one file directly in the bundle folder.
-  if (!md5 || *md5 == "." || md5->find('/') != std::string::npos) return std::nullopt;
+  // The stored name of a download: one file directly in the bundle folder, named by a digest,
+  // so that it can never be a resource of the store (whose file would then count as fetched).
+  if (!md5 || !StartsWithDigest(*md5) || md5->find('/') != std::string::npos) return std::nullopt;
   return platform::io::ResolveInside(bundle, *md5);
 }
 

@@ -136,7 +136,8 @@ struct UpdateFileItem {
 
   // bundle / path when path is present and a safe relative name that stays inside bundle.
   std::optional<std::filesystem::path> CheckedPath(const std::filesystem::path& bundle) const;
-  // bundle / md5 when md5 is present and a single safe file name (no '/', not "." or "..").
+  // bundle / md5 when md5 begins with 32 lower-case hexadecimal digits and is a single safe
+  // file name (no '/').
   std::optional<std::filesystem::path> CheckedMd5Path(const std::filesystem::path& bundle) const;
 
   // The file check rule: the listed md5 begins with the MD5 text of bytes. False without md5.

@@ -39,7 +39,7 @@ std::optional<std::int64_t> BigOf(std::string_view text, std::string_view field,
   return *first * 1000 + *second;
 }
 
-MainVersionDataN Read(const std::string& ver) {
+MainVersionDataN Read(std::string_view ver) {
   return platform::json::FromValue<MainVersionDataN>(platform::json::ParseStrict(ver));
 }
 
@@ -61,7 +61,7 @@ void UpdateVer::LoadRemoteVersion(const std::string& ver) {
   LogInfo(" MainUpdate LoadRemoteVersion Version  " + ver);
   if (!ver.empty()) {
     try {
-      MainVersionData = Read(ver);
+      MainVersionData = Read(SkipByteOrderMark(ver));
     } catch (const platform::json::JsonError& error) {
       LogError(fmt::format("ReadVersion {}", error.what()));
       MainVersionData = MainVersionDataN();

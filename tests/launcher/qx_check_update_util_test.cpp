@@ -86,6 +86,24 @@ TEST_F(RemoteVersionTest, TheDecision) {
   }
 }
 
+TEST_F(RemoteVersionTest, CancellingTheOptionalStoreDialogEntersTheGame) {
+  RuntimeSettings::UseSDK = true;
+  server.ServeText("/version", Remote(R"("v":"1.2.9","tipsV":"1.3")"));
+  check->StartResourceUpdate_Step5(Local("1.2.9"));
+  ASSERT_TRUE(RunUntil([&] { return StoreDialog() != nullptr; }));
+  Frames(1);
+  platform::engine::GameObject* dialog = StoreDialog();
+  platform::engine::GameObject* cancel = dialog->FindChild("bg/CancelBtn");
+  ASSERT_TRUE(cancel->ActiveSelf());
+  cancel->GetComponent<platform::ui::Button>()->Click();
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+  Frames(1);
+  EXPECT_EQ(Entries(), 1);
+  EXPECT_EQ(StoreDialog(), nullptr);
+  EXPECT_TRUE(host->CallsTo("VelmoTool", "trn_openAppStore").empty()) << "no store opened";
+  EXPECT_FALSE(RuntimeSettings::Update);
+}
+
 TEST_F(RemoteVersionTest, AResourceUpdateWithoutAFileListEntersTheGameWithTheRemoteInForce) {
   server.ServeText("/version", Remote(R"("v":"1.2.10")"));
   server.ServeStatus("/cdn/r/FileList", 404);

@@ -211,5 +211,51 @@ TEST_F(EntranceTest, TwoLoadingPicturesHideExactlyOne) {
   EXPECT_TRUE(only.ActiveSelf());
 }
 
+// A native side that answers null (a Java exception looks the same to the launcher) never
+// stops the start-up silently: each failed call writes one error line, and the start-up goes
+// on as far as it would if that call had simply gone unanswered.
+TEST_F(EntranceTest, FailingNativeCallsAreLoggedAndTheStartUpGoesOn) {
+  struct Case {
+    const char* name;
+    const char* module;
+    const char* method;
+    const char* errorStart;
+    bool entersGame;  // otherwise the start-up waits for an answer that never comes
+  } cases[] = {
+      {"every funnel report", "VelmoEventReport", "trn_VLMReportEvent", "VLMReportEvent 1010",
+       true},
+      {"terms registration", "VelmoTerms", "trn_registerTermsPrivacyAgreementPageCallback",
+       "RegisterTermsPrivacyAgreementCallback ", true},
+      {"sdk start", "VelmoSDK", "trn_registerSdkInitCallback", "VelmoSDK Init ", false},
+      {"further sdks", "VelmoSDK", "trn_initThirdSDKs", "InitThirdPartySDKs ", false},
+  };
+  const launcher_testing::ResourceSet set{"1.0.0", {{"a.txt", "alpha"}}};
+  WritePackage(set);
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!first) {
+      Kill();
+      AnswerLikeTheSdk();
+    }
+    first = false;
+    Publish(set);
+    host->ScriptKeyed(c.module, c.method, std::nullopt);
+    BuildScene(true);
+    if (c.entersGame) {
+      ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+    } else {
+      ASSERT_TRUE(RunUntil([&] { return !host->CallsTo(c.module, c.method).empty(); }));
+      Frames(5);
+      EXPECT_EQ(Entries(), 0);
+    }
+    const std::size_t calls = host->CallsTo(c.module, c.method).size();
+    ASSERT_GT(calls, 0u);
+    std::size_t lines = 0;
+    for (const std::string& line : Errors()) lines += line.starts_with(c.errorStart) ? 1 : 0;
+    EXPECT_EQ(lines, calls) << "one error line per failed call";
+  }
+}
+
 }  // namespace
 }  // namespace launcher

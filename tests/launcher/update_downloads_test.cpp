@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "launcher/file_check_rule.h"
 #include "launcher/main_io_utils.h"
 #include "launcher/runtime_settings.h"
+#include "launcher/tidy_up.h"
 #include "launcher/update_file_data.h"
 #include "platform/io/file_ops.h"
 #include "platform/web/web_client.h"
@@ -115,6 +117,9 @@ TEST_F(UpdateTest, EveryFaultEndsInItsDialogAndTheUpdateFinishesOnceItIsGone) {
                                           server.ResettingUrl("/cdn/1.0.1") + R"("}})");
        },
        1009, false},
+      {"file list without Files", [&] { server.ServeText(list, "{}"); }, 1009},
+      {"file list negative size",
+       [&] { server.ServeText(list, R"({"Files":{"a.txt":{"path":"a.txt","size":-5}}})"); }, 1009},
       {"file 404", [&] { server.ServeStatus(file, 404); }, 1012},
       {"file 500", [&] { server.ServeStatus(file, 500); }, 1012},
       {"file truncated", [&] { server.ServeTruncated(file, body, 5); }, 1012},
@@ -267,6 +272,33 @@ INSTANTIATE_TEST_SUITE_P(
                       BatchCase{"all_but_three", {0, 1, 2, 3, 4, 5, 6, 7, 8}, 3}),
     [](const ::testing::TestParamInfo<BatchCase>& param) { return param.param.name; });
 
+TEST_F(DownloadTest, ARetryPassOfMoreThanFiveRunsInBatchesToo) {
+  const ResourceSet set = Numbered(7);
+  for (const auto& [path, content] : set.files) server.ServeStatus(CdnPath(set, path), 500);
+  StartDownload(set);
+  std::size_t peak = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    peak = std::max(peak, check->OpenRequests());
+    return DialogOpen(1012);
+  }));
+  EXPECT_LE(peak, 5u);
+  EXPECT_EQ(Fetched(set), 3u * 7) << "three passes of all seven";
+
+  // The player's retry: a pass of seven again, five at a time.
+  for (const auto& [path, content] : set.files) {
+    server.ServeStalled(CdnPath(set, path), content, std::nullopt);
+  }
+  Confirm();
+  ASSERT_TRUE(RunUntil([&] { return Fetched(set) == 3u * 7 + 5; }));
+  Frames(5);
+  EXPECT_EQ(Fetched(set), 3u * 7 + 5);
+  EXPECT_EQ(check->OpenRequests(), 5u);
+  server.ReleaseStalls();
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+  EXPECT_EQ(Fetched(set), 4u * 7);
+  ExpectBundleHolds(set);
+}
+
 TEST_F(DownloadTest, StoredFilesAllFinishInsideTheFirstBatchWithoutARequest) {
   const ResourceSet set = Numbered(1000);
   for (std::size_t i = 0; i < set.files.size(); ++i) Store(set, i);
@@ -277,6 +309,27 @@ TEST_F(DownloadTest, StoredFilesAllFinishInsideTheFirstBatchWithoutARequest) {
   EXPECT_EQ(Fetched(set), 0u);
   ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
   EXPECT_EQ(BundleFiles().size(), 1000u + 2);  // the files, FileList, Version
+}
+
+TEST_F(DownloadTest, AFileListThatCannotBeWrittenFailsTheUpdateAndItsRetryWritesBoth) {
+  const ResourceSet set = Numbered(3);
+  for (std::size_t i = 0; i < set.files.size(); ++i) Store(set, i);
+  // A folder with something in it where the list goes makes its write fail.
+  const fs::path list = MainIoUtils::FileListBundlePath();
+  platform::io::CreateFolders(list / "blocker");
+  StartDownload(set);
+  ASSERT_TRUE(RunUntil([&] { return DialogOpen(1011); }));
+  EXPECT_EQ(Entries(), 0);
+  EXPECT_FALSE(fs::exists(MainIoUtils::VersionBundlePath()))
+      << "the version never runs ahead of the list";
+
+  platform::io::DeleteFolder(list);
+  Confirm();
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+  EXPECT_EQ(platform::io::ReadText(list), set.FileListJson());
+  EXPECT_EQ(platform::io::ReadText(MainIoUtils::VersionBundlePath()),
+            check->RomateResVersion->VersionStr);
+  ExpectBundleHolds(set);
 }
 
 TEST_F(UpdateTest, ResumesAfterTheProcessDiedMidDownload) {
@@ -306,30 +359,108 @@ TEST_F(UpdateTest, ResumesAfterTheProcessDiedMidDownload) {
   ExpectBundleHolds(kRemote);
 }
 
-TEST_F(UpdateTest, ResumesAfterTheProcessDiedMidTidyUp) {
-  // A first launch without a remote file list leaves the packaged store in force.
+// A file where the new list needs a folder and a folder where it needs a file: the old ones
+// stand in the way unless something still names them.
+const ResourceSet kShapeOld{"1.0.0",
+                            {{"a.txt", "alpha"},
+                             {"d", "a file that becomes a folder"},
+                             {"levels/one", "a folder that becomes a file"},
+                             {"c.txt", "same everywhere"}}};
+const ResourceSet kShapeNew{"1.0.1",
+                            {{"a.txt", "alpha, second edition"},
+                             {"d/e.txt", "now below d"},
+                             {"levels", "now a file"},
+                             {"c.txt", "same everywhere"},
+                             {"f.txt", "shared"},
+                             {"g/h.txt", "shared"}}};
+
+TEST_F(UpdateTest, AFileBecomesAFolderAndAFolderAFile) {
+  WritePackage(kShapeOld);
+  Publish(kShapeNew);
+  Launch();
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0 || !OpenDialogs().empty(); }));
+  EXPECT_TRUE(OpenDialogs().empty());
+  ExpectBundleHolds(kShapeNew);
+
+  // A stray file no list names is as much in the way.
+  Kill();
+  platform::io::DeleteFolder(device->device.DataFolder() / "bundle");
   Publish(kRemote);
   server.ServeStatus(CdnPath(kRemote, "FileList"), 404);
+  WritePackage(kPackaged);
   Launch();
   ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
   Kill();
-
-  // A file where a folder must go stops the tidy-up part way; the process dies there.
-  const std::string bundle = MainIoUtils::BundlePath();
-  platform::io::WriteFile(bundle + "d", "in the way");
+  platform::io::WriteFile(MainIoUtils::BundlePath() + "d", "in the way");
   Publish(kRemote);
   Launch();
-  ASSERT_TRUE(RunUntil([&] { return DialogOpen(1011); }));
-  EXPECT_EQ(platform::io::ReadText(MainIoUtils::FileListBundlePath()), kPackaged.FileListJson());
-  EXPECT_EQ(Entries(), 0);
-  Kill();
-  platform::io::DeleteFile(MainIoUtils::BundlePath() + "d");
-
-  Publish(kRemote);
-  Launch();
-  ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0 || !OpenDialogs().empty(); }));
   EXPECT_TRUE(OpenDialogs().empty());
   ExpectBundleHolds(kRemote);
+}
+
+// The process dies after each step of the tidy-up in turn: at that moment every path of the
+// old list holds its old or its new file (only what stood in the new list's way may be gone),
+// every new path holds its new file or nothing, and the next launch finishes the update.
+TEST_F(UpdateTest, AKillAtAnyStepOfTheTidyUpLeavesEveryPathWholeAndTheNextLaunchFinishes) {
+  WritePackage(kShapeOld);
+  const std::map<std::string, std::string> before(kShapeOld.files.begin(), kShapeOld.files.end());
+  const std::map<std::string, std::string> after(kShapeNew.files.begin(), kShapeNew.files.end());
+  const UpdateFileData remote = UpdateFileData::FromJson(kShapeNew.FileListJson());
+  const fs::path bundle = MainIoUtils::BundlePath();
+  std::size_t stepCount = 1;
+  for (std::size_t done = 0; done <= stepCount; ++done) {
+    SCOPED_TRACE("killed after step " + std::to_string(done));
+    // The old store in force, and every changed file downloaded under its stored name.
+    Kill();
+    platform::io::DeleteFolder(device->device.DataFolder() / "bundle");
+    Publish(kShapeNew);
+    server.ServeStatus(CdnPath(kShapeNew, "FileList"), 404);
+    Launch();
+    ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+    const auto local = UpdateFileData::ReadFile(MainIoUtils::FileListBundlePath());
+    ASSERT_TRUE(local);
+    const std::vector<UpdateFileItem> diff = UpdateFileData::CalcResDiffList(*local, remote);
+    std::vector<const UpdateFileItem*> placed;
+    for (const UpdateFileItem& item : diff) {
+      platform::io::WriteFile(bundle / *item.md5, after.at(std::string(*item.path)));
+      placed.push_back(&item);
+    }
+    std::string error;
+    const auto steps = PlanTidyUp(bundle, placed, remote, &error);
+    ASSERT_TRUE(steps) << error;
+    stepCount = steps->size();
+    ASSERT_LE(done, stepCount);
+    for (std::size_t i = 0; i < done; ++i) RunTidyStep((*steps)[i]);
+    Kill();
+
+    const std::map<std::string, std::string> files = BundleFiles();
+    for (const auto& [path, content] : before) {
+      const auto found = files.find(path);
+      const bool inTheWay = !after.contains(path);
+      if (found == files.end()) {
+        EXPECT_TRUE(inTheWay) << "missing " << path;
+        continue;
+      }
+      const auto updated = after.find(path);
+      EXPECT_TRUE(found->second == content ||
+                  (updated != after.end() && found->second == updated->second))
+          << path << " holds " << found->second;
+    }
+    for (const auto& [path, content] : after) {
+      const auto found = files.find(path);
+      if (found != files.end() && !before.contains(path)) {
+        EXPECT_EQ(found->second, content) << path;
+      }
+    }
+
+    Publish(kShapeNew);
+    Launch();
+    ASSERT_TRUE(RunUntil([&] { return Entries() > 0 || !OpenDialogs().empty(); }));
+    EXPECT_TRUE(OpenDialogs().empty());
+    ExpectBundleHolds(kShapeNew);
+  }
+  EXPECT_GT(stepCount, kShapeNew.files.size()) << "the plan removes what is in the way";
 }
 
 TEST_F(UpdateTest, HostileFileListsWriteNothingOutsideTheBundle) {
@@ -349,6 +480,8 @@ TEST_F(UpdateTest, HostileFileListsWriteNothingOutsideTheBundle) {
       {"nul", "{\"Files\":{" + entry("x", "x\\u0000/../../evil", md5) + "}}", 1012},
       {"md5 leaving", "{\"Files\":{" + entry("ok", "ok", md5 + "/../../evil") + "}}", 1012},
       {"md5 parent", "{\"Files\":{" + entry("ok", "ok", "..") + "}}", 1012},
+      // A store file's name where a digest belongs: the store file is never taken as fetched.
+      {"md5 a store file", "{\"Files\":{" + entry("x.txt", "x.txt", "c.txt") + "}}", 1012},
       {"duplicate",
        "{\"Files\":{" + entry("a.txt", "a.txt", md5) + "," + entry("a.txt", "../evil", md5) + "}}",
        1009},
@@ -370,7 +503,22 @@ TEST_F(UpdateTest, HostileFileListsWriteNothingOutsideTheBundle) {
     EXPECT_EQ(server.RequestCount(CdnPath(kRemote, "ok")), 0u);
     EXPECT_FALSE(fs::exists(device->root.path() / "evil"));
     EXPECT_FALSE(fs::exists(device->device.DataFolder() / "evil"));
+    ExpectBundleHolds(kPackaged);
   }
+}
+
+TEST_F(UpdateTest, AByteOrderMarkOnTheAnswersIsSkippedAndNeverStored) {
+  const std::string mark = "\xEF\xBB\xBF";
+  Publish(kRemote);
+  server.ServeText("/version", mark + VersionJson(kRemote), "application/json");
+  server.ServeText(CdnPath(kRemote, "FileList"), mark + kRemote.FileListJson());
+  Launch();
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
+  EXPECT_TRUE(OpenDialogs().empty());
+  ExpectBundleHolds(kRemote);
+  EXPECT_EQ(platform::io::ReadText(MainIoUtils::FileListBundlePath()), kRemote.FileListJson());
+  EXPECT_FALSE(platform::io::ReadText(MainIoUtils::VersionBundlePath()).starts_with(mark));
+  EXPECT_EQ(check->RomateResVersion->MainVersionData.v, "1.0.1");
 }
 
 }  // namespace

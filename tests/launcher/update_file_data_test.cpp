@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,7 +41,7 @@ TEST_F(UpdateFileDataTest, ReadsInOrderAndWritesCompactInFieldOrder) {
         "z/last.bundle": {"size": 12, "md5": "aa", "path": "z/last.bundle", "note": true},
         "a/first.bundle": {"path": "a/first.bundle", "md5": "bb", "size": 0},
         "m/only-md5": {"md5": "cc"},
-        "n/nulls": {"path": null, "md5": null, "size": -3},
+        "n/nulls": {"path": null, "md5": null, "size": 0},
         "q/\"quoted\" \u00e9": {"path": "q/\"quoted\" \u00e9", "md5": "dd", "size": 9007199254740993}
       }} )");
   std::vector<std::string> keys;
@@ -57,12 +58,14 @@ TEST_F(UpdateFileDataTest, ReadsInOrderAndWritesCompactInFieldOrder) {
             R"({"Files":{"z/last.bundle":{"path":"z/last.bundle","md5":"aa","size":12},)"
             R"("a/first.bundle":{"path":"a/first.bundle","md5":"bb","size":0},)"
             R"("m/only-md5":{"path":null,"md5":"cc","size":0},)"
-            R"("n/nulls":{"path":null,"md5":null,"size":-3},)"
+            R"("n/nulls":{"path":null,"md5":null,"size":0},)"
             "\"q/\\\"quoted\\\" \u00e9\":{\"path\":\"q/\\\"quoted\\\" \u00e9\",\"md5\":\"dd\","
             "\"size\":9007199254740993}}}");
   EXPECT_EQ(UpdateFileData::FromJson(written), list);
   EXPECT_EQ(UpdateFileData().ToJson(), R"({"Files":{}})");
-  EXPECT_TRUE(ListOf(R"({"other":1})").Files.empty());
+  EXPECT_TRUE(ListOf(R"({"Files":{},"other":1})").Files.empty());
+  // One leading byte-order mark is skipped; what is written back never has one.
+  EXPECT_EQ(ListOf("\xEF\xBB\xBF" + written), list);
 }
 
 TEST_F(UpdateFileDataTest, UnreadableListsNameTheirFault) {
@@ -88,6 +91,12 @@ TEST_F(UpdateFileDataTest, UnreadableListsNameTheirFault) {
       // The first fault in the text is the one named, whichever kind it is.
       {R"({"Files":{"a":{},"a":{},"b":{"size":"x"}}})", "Files.a: the key is repeated"},
       {R"({"Files":{"a":{},"b":{"size":"x"},"a":{}}})", "Files.b.size: expected an integer"},
+      // An empty answer is no list at all, not a list of nothing to fetch.
+      {R"({})", "file list: no \"Files\" member"},
+      {R"({"files":{}})", "file list: no \"Files\" member"},
+      {R"({"Files":{"a":{"size":-1}}})", "Files.a.size: a size is never negative"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF{\"Files\":{}}", "invalid JSON: "},
+      {"\xEF\xBB{\"Files\":{}}", "invalid JSON: "},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -237,6 +246,10 @@ TEST_F(UpdateFileDataTest, NamesFromTheListBecomePathsOnlyInsideTheBundle) {
       {"a/./b", true, false},
       {hex32, true, true},
       {hex32 + "ff", true, true},
+      // A stored name is a digest: anything else could name a file of the store itself.
+      {"c.txt", true, false},
+      {hex32.substr(0, 31), true, false},
+      {hex32.substr(0, 31) + "g", true, false},
       {"../x", false, false},
       {"a/../../x", false, false},
       {"..", false, false},
@@ -259,6 +272,9 @@ TEST_F(UpdateFileDataTest, NamesFromTheListBecomePathsOnlyInsideTheBundle) {
     }
     EXPECT_EQ(item.CheckedMd5Path(bundle).has_value(), c.asMd5) << c.name;
   }
+  std::string upper = hex32;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_FALSE((UpdateFileItem{"x", upper, 1}).CheckedMd5Path(bundle));
   const UpdateFileItem missing{std::nullopt, std::nullopt, 0};
   EXPECT_FALSE(missing.CheckedPath(bundle));
   EXPECT_FALSE(missing.CheckedMd5Path(bundle));

@@ -87,6 +87,13 @@ TEST_F(UpdateVerTest, RemoteLoadNormalisesAndLocalLoadReadsItBack) {
       R"("data":null})";
   EXPECT_EQ(remote.VersionStr, normalised);
   EXPECT_EQ(remote.GetFileUrl("FileList"), "/FileList");
+  // One leading byte-order mark is skipped, and the record kept has none.
+  UpdateVer marked;
+  marked.LoadRemoteVersion(
+      "\xEF\xBB\xBF"
+      R"({"v":"1.2.3","country":"FR","whitelist":true})");
+  EXPECT_EQ(marked.VersionStr, normalised);
+  EXPECT_TRUE(Errors().empty());
 
   UpdateVer local;
   local.LoadVersion(normalised);
