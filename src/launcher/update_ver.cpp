@@ -10,6 +10,7 @@
 #include "launcher/text_pieces.h"
 #include "platform/json/record.h"
 #include "platform/json/strict_json.h"
+#include "platform/web/address_escape.h"
 
 namespace launcher {
 
@@ -115,7 +116,7 @@ std::string UpdateVer::GetUrl() const {
 
 std::string UpdateVer::GetFileUrl(std::string_view fileName) const {
   const std::string base = MainVersionData.data ? MainVersionData.data->url : std::string();
-  return base + "/" + std::string(fileName);
+  return base + "/" + platform::web::EscapePath(fileName);
 }
 
 }  // namespace launcher

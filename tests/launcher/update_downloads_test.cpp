@@ -332,6 +332,28 @@ TEST_F(UpdateTest, ResumesAfterTheProcessDiedMidTidyUp) {
   ExpectBundleHolds(kRemote);
 }
 
+TEST_F(UpdateTest, NamesThatNeedEscapingAreDownloadedUnderTheirOwnNames) {
+  // "%41.txt" and "A.txt" side by side: a raw "%41" would fetch the other file.
+  const ResourceSet remote{"1.0.1",
+                           {{"a.txt", "alpha"},
+                            {"ui/b.bin", std::string("\x00\xff\x01\xfe", 4)},
+                            {"c.txt", "same everywhere"},
+                            {"my file.txt", "blank"},
+                            {"a#b/c?d=1.txt", "hash and query"},
+                            {"%41.txt", "percent"},
+                            {"A.txt", "capital"},
+                            {"niveau/é.json", "accent"}}};
+  Publish(remote);
+  Launch();
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0 || !OpenDialogs().empty(); }));
+  EXPECT_TRUE(OpenDialogs().empty());
+  EXPECT_EQ(Entries(), 1);
+  ExpectBundleHolds(remote);
+  for (const char* name : {"my file.txt", "a#b/c?d=1.txt", "%41.txt", "A.txt", "niveau/é.json"}) {
+    EXPECT_EQ(server.RequestCount(CdnPath(remote, name)), 1u) << name;
+  }
+}
+
 TEST_F(UpdateTest, HostileFileListsWriteNothingOutsideTheBundle) {
   const std::string md5 = FileCheckMd5(std::string("evil"));
   auto entry = [&](const std::string& key, const std::string& path, const std::string& sum) {

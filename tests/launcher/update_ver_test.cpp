@@ -101,6 +101,23 @@ TEST_F(UpdateVerTest, RemoteLoadNormalisesAndLocalLoadReadsItBack) {
             std::string::npos);
 }
 
+TEST_F(UpdateVerTest, FileAddressesEscapeEachSegmentOfTheName) {
+  UpdateVer remote;
+  remote.LoadRemoteVersion(R"({"v":"1.2.4","data":{"url":"https://cdn.example/r/1.2.4"}})");
+  const struct {
+    const char* name;
+    const char* url;
+  } cases[] = {
+      {"FileList", "https://cdn.example/r/1.2.4/FileList"},
+      {"ui/Atlas-2_b~x.bundle", "https://cdn.example/r/1.2.4/ui/Atlas-2_b~x.bundle"},
+      {"ui/my atlas.png", "https://cdn.example/r/1.2.4/ui/my%20atlas.png"},
+      {"a#b/c?d=1", "https://cdn.example/r/1.2.4/a%23b/c%3Fd%3D1"},
+      {"%41.txt", "https://cdn.example/r/1.2.4/%2541.txt"},
+      {"niveau/é.json", "https://cdn.example/r/1.2.4/niveau/%C3%A9.json"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(remote.GetFileUrl(c.name), c.url) << c.name;
+}
+
 TEST_F(UpdateVerTest, UnreadableTextsGiveTheDefaultRecord) {
   UpdateVer local;
   local.LoadVersion(R"({"v":"1.2.3"})");
