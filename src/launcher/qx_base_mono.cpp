@@ -34,12 +34,13 @@ platform::engine::Routine FetchText(WebRequest request, QXBaseMono::TextCallback
 
 }  // namespace
 
-void QXBaseMono::Load(std::string url, TextCallback OnResult, std::int32_t timeout) {
-  StartRoutine(LoadWebResText(std::move(url), std::move(OnResult), timeout));
+void QXBaseMono::Load(std::string url, TextCallback OnResult, std::int32_t timeout,
+                      AddressRules rules) {
+  StartRoutine(LoadWebResText(std::move(url), std::move(OnResult), timeout, rules));
 }
 
-void QXBaseMono::LoadBytes(std::string url, BytesCallback OnResult) {
-  StartRoutine(LoadWebResBytes(std::move(url), std::move(OnResult)));
+void QXBaseMono::LoadBytes(std::string url, BytesCallback OnResult, std::uint64_t maxBytes) {
+  StartRoutine(LoadWebResBytes(std::move(url), std::move(OnResult), maxBytes));
 }
 
 void QXBaseMono::LoadPost(std::string url, std::string jsondata, TextCallback OnResult,
@@ -48,15 +49,19 @@ void QXBaseMono::LoadPost(std::string url, std::string jsondata, TextCallback On
 }
 
 platform::engine::Routine QXBaseMono::LoadWebResText(std::string url, TextCallback OnResult,
-                                                     std::int32_t timeout) {
+                                                     std::int32_t timeout, AddressRules rules) {
   LogInfo(" MainUpdate  LoadWebResText  " + url);
-  return FetchText(WebRequest::Get(url, timeout > 0 ? timeout : 0), std::move(OnResult));
+  WebRequest request = WebRequest::Get(url, timeout > 0 ? timeout : 0);
+  request.Allow(rules).LimitBody(MaxTextBytes);
+  return FetchText(std::move(request), std::move(OnResult));
 }
 
-platform::engine::Routine QXBaseMono::LoadWebResBytes(std::string url, BytesCallback OnResult) {
+platform::engine::Routine QXBaseMono::LoadWebResBytes(std::string url, BytesCallback OnResult,
+                                                      std::uint64_t maxBytes) {
   // The byte GET logs under the text GET's name: the log readers know it that way.
   LogInfo(" MainUpdate  LoadWebResText  " + url);
   WebRequest request = WebRequest::Get(url, 0);
+  request.LimitBody(maxBytes);
   const WebResult& result = co_await request.Send();
   if (result.ok) {
     // Moved, not copied: resource files run to many megabytes.
@@ -72,9 +77,10 @@ platform::engine::Routine QXBaseMono::LoadRequestPost(std::string url, std::stri
                                                       TextCallback OnResult, std::int32_t timeout) {
   LogInfo(" MainUpdate  LoadWebResText url  " + url);
   LogInfo(" MainUpdate  LoadWebResText data  " + jsondata);
-  return FetchText(
-      WebRequest::Post(url, std::move(jsondata), "application/json", timeout > 0 ? timeout : 0),
-      std::move(OnResult));
+  WebRequest request =
+      WebRequest::Post(url, std::move(jsondata), "application/json", timeout > 0 ? timeout : 0);
+  request.LimitBody(MaxTextBytes);
+  return FetchText(std::move(request), std::move(OnResult));
 }
 
 void QXBaseMono::FreshVersion(const std::string& tag, const std::string& verson) {

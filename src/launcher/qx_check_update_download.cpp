@@ -1,6 +1,8 @@
 // Update steps 10 to 13 of QXCheckUpdateUtil and the download item QYUpdateResItemContent: the
 // disk check, the downloads in lock-step batches of five with their retries, the tidy-up and
 // the final file list and version file.
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -17,6 +19,18 @@
 namespace launcher {
 
 namespace io = platform::io;
+
+namespace {
+
+// A download may run past its listed size by this much before it fails: room for a list whose
+// sizes were taken a little apart from the files, never room for a body without end.
+constexpr std::uint64_t kDownloadSlack = 64 << 10;
+
+std::uint64_t DownloadLimit(const UpdateFileItem& item) {
+  return static_cast<std::uint64_t>(std::max<std::int64_t>(item.size, 0)) + kDownloadSlack;
+}
+
+}  // namespace
 
 void QYUpdateResItemContent::StartDownLoadRemoteFile() {
   LogInfo("Update StartDownLoadRemoteFile  " + PathText());
@@ -41,7 +55,8 @@ void QYUpdateResItemContent::StartDownLoadRemoteFile() {
                                   bool result, std::int64_t code) {
         --self->ToolsUI->m_OpenRequests;
         self->OnDownRemonteFile(bytes, result, code);
-      });
+      },
+      DownloadLimit(UpdateFileItem));
 }
 
 void QYUpdateResItemContent::OnDownRemonteFile(

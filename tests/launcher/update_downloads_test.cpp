@@ -12,6 +12,7 @@
 
 #include "launcher/file_check_rule.h"
 #include "launcher/main_io_utils.h"
+#include "launcher/qx_base_mono.h"
 #include "launcher/runtime_settings.h"
 #include "launcher/update_file_data.h"
 #include "platform/io/file_ops.h"
@@ -115,6 +116,28 @@ TEST_F(UpdateTest, EveryFaultEndsInItsDialogAndTheUpdateFinishesOnceItIsGone) {
                                           server.ResettingUrl("/cdn/1.0.1") + R"("}})");
        },
        1009, false},
+      {"file list on the device's own files",
+       [&] {
+         const fs::path local = device->root.path() / "local";
+         platform::io::CreateFolders(local);
+         platform::io::WriteFile(local / "FileList", kRemote.FileListJson());
+         server.ServeJson("/version",
+                          R"({"v":"1.0.1","data":{"url":"file://)" + local.string() + R"("}})");
+       },
+       1009, false},
+      {"file list beyond the text bound",
+       [&] {
+         server.ServeText(list,
+                          std::string(QXBaseMono::MaxTextBytes, ' ') + kRemote.FileListJson());
+       },
+       1009},
+      {"version beyond the text bound",
+       [&] {
+         server.ServeJson("/version",
+                          std::string(QXBaseMono::MaxTextBytes, ' ') + VersionJson(kRemote));
+       },
+       1010},
+      {"file without end", [&] { server.ServeText(file, body + std::string(1 << 20, '+')); }, 1012},
       {"file 404", [&] { server.ServeStatus(file, 404); }, 1012},
       {"file 500", [&] { server.ServeStatus(file, 500); }, 1012},
       {"file truncated", [&] { server.ServeTruncated(file, body, 5); }, 1012},

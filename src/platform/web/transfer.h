@@ -2,9 +2,12 @@
 // Internal to platform_web: the state one WebRequest shares with the worker.
 
 #include <atomic>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
+#include "platform/web/web_request.h"
 #include "platform/web/web_result.h"
 
 namespace platform::web::detail {
@@ -18,6 +21,8 @@ struct Transfer {
   std::string body;
   std::string contentType;
   int timeoutSeconds = 0;
+  AddressRules rules = AddressRules::kRemote;
+  std::uint64_t maxBodyBytes = std::numeric_limits<std::uint64_t>::max();
 
   // Main thread only.
   bool sent = false;

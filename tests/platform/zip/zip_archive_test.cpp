@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "platform/io/file_ops.h"
-#include "platform/zip/hostile_zip.h"
+#include "support/hostile_zip.h"
 #include "support/temp_device.h"
 #include "support/zip_builder.h"
 
