@@ -4,7 +4,13 @@
 // nowhere; the launcher never fails because it could not log.
 //
 //   launcher::LogInfo("bigVersion " + std::to_string(big));
+//   launcher::LogInfo(" MainUpdate LoadRemoteVersion Version  " + launcher::LogPrefix(answer));
+//
+// Text that came from outside (an answer's body, a record) goes into a line through LogPrefix:
+// a body runs to megabytes, a log line should not.
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace launcher {
@@ -12,5 +18,11 @@ namespace launcher {
 void LogInfo(std::string_view text);
 void LogWarning(std::string_view text);
 void LogError(std::string_view text);
+
+// The most bytes of an outside text that one log line carries.
+inline constexpr std::size_t kLogPrefixBytes = 1024;
+// text when it is at most kLogPrefixBytes long; otherwise its first kLogPrefixBytes bytes (cut
+// before a UTF-8 sequence the cut would split) followed by "... (<size> bytes)".
+std::string LogPrefix(std::string_view text);
 
 }  // namespace launcher

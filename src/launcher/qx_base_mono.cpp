@@ -76,7 +76,7 @@ platform::engine::Routine QXBaseMono::LoadWebResBytes(std::string url, BytesCall
 platform::engine::Routine QXBaseMono::LoadRequestPost(std::string url, std::string jsondata,
                                                       TextCallback OnResult, std::int32_t timeout) {
   LogInfo(" MainUpdate  LoadWebResText url  " + url);
-  LogInfo(" MainUpdate  LoadWebResText data  " + jsondata);
+  LogInfo(" MainUpdate  LoadWebResText data  " + LogPrefix(jsondata));
   WebRequest request =
       WebRequest::Post(url, std::move(jsondata), "application/json", timeout > 0 ? timeout : 0);
   request.LimitBody(MaxTextBytes);

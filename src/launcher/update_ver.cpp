@@ -21,7 +21,8 @@ std::optional<std::int64_t> Number(std::string_view piece, std::string_view fiel
                                    std::string_view whole) {
   const std::optional<std::int32_t> n = ParseInt32(piece);
   if (!n) {
-    LogError(fmt::format("Version piece \"{}\" of {} \"{}\" is not a number", piece, field, whole));
+    LogError(fmt::format("Version piece \"{}\" of {} \"{}\" is not a number", LogPrefix(piece),
+                         field, LogPrefix(whole)));
     return std::nullopt;
   }
   return *n;
@@ -48,18 +49,18 @@ MainVersionDataN Read(const std::string& ver) {
 
 void UpdateVer::LoadVersion(const std::string& ver) {
   VersionStr = ver;
-  LogInfo(" MainUpdate Version  " + ver);
+  LogInfo(" MainUpdate Version  " + LogPrefix(ver));
   if (ver.empty()) return;
   try {
     MainVersionData = Read(ver);
   } catch (const platform::json::JsonError& error) {
-    LogError(fmt::format("ReadVersion {}ver {}", error.what(), ver));
+    LogError(fmt::format("ReadVersion {}ver {}", error.what(), LogPrefix(ver)));
     MainVersionData = MainVersionDataN();
   }
 }
 
 void UpdateVer::LoadRemoteVersion(const std::string& ver) {
-  LogInfo(" MainUpdate LoadRemoteVersion Version  " + ver);
+  LogInfo(" MainUpdate LoadRemoteVersion Version  " + LogPrefix(ver));
   if (!ver.empty()) {
     try {
       MainVersionData = Read(ver);
@@ -94,13 +95,13 @@ std::int64_t UpdateVer::GetSmallVersion() const {
 
 std::int64_t UpdateVer::GetTipsVersion() const {
   const std::string& tips = MainVersionData.tipsV;
-  LogInfo("Tipsv " + tips);
+  LogInfo("Tipsv " + LogPrefix(tips));
   std::int64_t result = -1;
   if (!tips.empty()) {
     const std::vector<std::string_view> items = Split(tips, ',');
     LogInfo(fmt::format("11 Tipsv {}", items.size()));
     for (std::string_view item : items) {
-      LogInfo(fmt::format("22 Tipsv {}", item));
+      LogInfo(fmt::format("22 Tipsv {}", LogPrefix(item)));
       const auto value = BigOf(item, "tipsV", tips);
       if (value && *value > result) result = *value;
     }
