@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -112,23 +113,41 @@ inline std::vector<std::uint8_t> LyingSizeZip(std::string_view name, std::string
   return out;
 }
 
-// Two stored entries: outer's data holds inner's whole local header and content.
-inline std::vector<std::uint8_t> OverlappingZip(std::string_view outer, std::string_view inner,
-                                                std::string_view content) {
+// What OverlappingZip stores as outer's content: "head", then inner's local header and content.
+inline std::string OverlappingOuterContent(std::string_view inner, std::string_view content) {
   using namespace hostile_zip_detail;
   std::vector<std::uint8_t> innerBytes;
   LocalHeader(innerBytes, inner, 0, Crc32(content), content.size(), content.size());
   PutText(innerBytes, content);
-  const std::string outerContent = "head" + std::string(innerBytes.begin(), innerBytes.end());
+  return "head" + std::string(innerBytes.begin(), innerBytes.end());
+}
+
+// Two stored entries: outer's data holds inner's whole local header and content. The others
+// follow as plain stored entries, so that the rest of a package can be complete.
+inline std::vector<std::uint8_t> OverlappingZip(
+    std::string_view outer, std::string_view inner, std::string_view content,
+    const std::vector<std::pair<std::string, std::string>>& others = {}) {
+  using namespace hostile_zip_detail;
+  const std::string outerContent = OverlappingOuterContent(inner, content);
   std::vector<std::uint8_t> out;
   const std::uint32_t outerCrc = Crc32(outerContent);
   LocalHeader(out, outer, 0, outerCrc, outerContent.size(), outerContent.size());
   const std::uint64_t innerAt = out.size() + 4;
   PutText(out, outerContent);
+  std::vector<std::uint64_t> offsets;
+  for (const auto& [name, text] : others) {
+    offsets.push_back(out.size());
+    LocalHeader(out, name, 0, Crc32(text), text.size(), text.size());
+    PutText(out, text);
+  }
   const std::uint64_t start = out.size();
   CentralEntry(out, outer, 0, outerCrc, outerContent.size(), outerContent.size(), 0, false);
   CentralEntry(out, inner, 0, Crc32(content), content.size(), content.size(), innerAt, false);
-  EndRecord(out, 2, start);
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    const auto& [name, text] = others[i];
+    CentralEntry(out, name, 0, Crc32(text), text.size(), text.size(), offsets[i], false);
+  }
+  EndRecord(out, 2 + others.size(), start);
   return out;
 }
 
