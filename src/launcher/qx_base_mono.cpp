@@ -17,7 +17,7 @@ using platform::web::WebRequest;
 using platform::web::WebResult;
 
 void LogFailure(const WebResult& result, const std::string& url) {
-  LogError(fmt::format("{} error {} url {}", result.code, result.error, url));
+  LogError(fmt::format("{} error {} url {}", result.code, LogPrefix(result.error), LogPrefix(url)));
 }
 
 // The request lives in the routine's frame: it is disposed when the fetch ends, also when the
@@ -50,7 +50,7 @@ void QXBaseMono::LoadPost(std::string url, std::string jsondata, TextCallback On
 
 platform::engine::Routine QXBaseMono::LoadWebResText(std::string url, TextCallback OnResult,
                                                      std::int32_t timeout, AddressRules rules) {
-  LogInfo(" MainUpdate  LoadWebResText  " + url);
+  LogInfo(" MainUpdate  LoadWebResText  " + LogPrefix(url));
   WebRequest request = WebRequest::Get(url, timeout > 0 ? timeout : 0);
   request.Allow(rules).LimitBody(MaxTextBytes);
   return FetchText(std::move(request), std::move(OnResult));
@@ -59,7 +59,7 @@ platform::engine::Routine QXBaseMono::LoadWebResText(std::string url, TextCallba
 platform::engine::Routine QXBaseMono::LoadWebResBytes(std::string url, BytesCallback OnResult,
                                                       std::uint64_t maxBytes) {
   // The byte GET logs under the text GET's name: the log readers know it that way.
-  LogInfo(" MainUpdate  LoadWebResText  " + url);
+  LogInfo(" MainUpdate  LoadWebResText  " + LogPrefix(url));
   WebRequest request = WebRequest::Get(url, 0);
   request.LimitBody(maxBytes);
   const WebResult& result = co_await request.Send();
@@ -75,7 +75,7 @@ platform::engine::Routine QXBaseMono::LoadWebResBytes(std::string url, BytesCall
 
 platform::engine::Routine QXBaseMono::LoadRequestPost(std::string url, std::string jsondata,
                                                       TextCallback OnResult, std::int32_t timeout) {
-  LogInfo(" MainUpdate  LoadWebResText url  " + url);
+  LogInfo(" MainUpdate  LoadWebResText url  " + LogPrefix(url));
   LogInfo(" MainUpdate  LoadWebResText data  " + LogPrefix(jsondata));
   WebRequest request =
       WebRequest::Post(url, std::move(jsondata), "application/json", timeout > 0 ? timeout : 0);

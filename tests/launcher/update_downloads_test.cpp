@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "launcher/file_check_rule.h"
+#include "launcher/launcher_log.h"
 #include "launcher/main_io_utils.h"
 #include "launcher/qx_base_mono.h"
 #include "launcher/runtime_settings.h"
@@ -131,6 +132,12 @@ TEST_F(UpdateTest, EveryFaultEndsInItsDialogAndTheUpdateFinishesOnceItIsGone) {
                           std::string(QXBaseMono::MaxTextBytes, ' ') + kRemote.FileListJson());
        },
        1009},
+      {"file list address of megabytes",
+       [&] {
+         server.ServeJson("/version", R"({"v":"1.0.1","data":{"url":")" +
+                                          server.Url("/" + std::string(3 << 20, 'u')) + R"("}})");
+       },
+       1009, false},
       {"version beyond the text bound",
        [&] {
          server.ServeJson("/version",
@@ -181,6 +188,7 @@ TEST_F(UpdateTest, EveryFaultEndsInItsDialogAndTheUpdateFinishesOnceItIsGone) {
     ASSERT_TRUE(RunUntil([&] { return !OpenDialogs().empty(); }));
     Frames(3);
     EXPECT_EQ(OpenDialogs(), std::vector<int>{fault.dialog});
+    for (const std::string& line : Errors()) EXPECT_LT(line.size(), 4 * kLogPrefixBytes);
     EXPECT_EQ(Entries(), 0);
     EXPECT_FALSE(fs::exists(MainIoUtils::BundlePath() + kRemote.Md5Of("a.txt")))
         << "nothing unchecked is stored";
