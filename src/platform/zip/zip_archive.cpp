@@ -1,11 +1,13 @@
 #include "platform/zip/zip_archive.h"
 
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <optional>
 #include <utility>
 
@@ -29,32 +31,44 @@ std::string OpenErrorText(int code) {
 // of its data, must end before the next one begins.
 class SpanReader {
  public:
-  explicit SpanReader(const std::filesystem::path& file) : in_(file, std::ios::binary) {
-    in_.seekg(0, std::ios::end);
-    size_ = in_ ? static_cast<std::uint64_t>(in_.tellg()) : 0;
+  explicit SpanReader(const std::filesystem::path& file)
+      : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
+    struct stat st {};
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0) size_ = static_cast<std::uint64_t>(st.st_size);
   }
+  ~SpanReader() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SpanReader(const SpanReader&) = delete;
+  SpanReader& operator=(const SpanReader&) = delete;
 
   void CheckApart(std::uint64_t count) {
-    if (!in_) throw Inconsistent("cannot be read");
+    if (fd_ < 0) throw Inconsistent("cannot be read");
     const Directory dir = FindDirectory();
     if (dir.count != count) throw Inconsistent("has a directory the library reads differently");
+    // The whole directory in one read; the library has read it already, so it fits the file.
+    const std::vector<std::uint8_t> cd = Bytes(dir.offset, dir.size);
     struct Span {
       std::uint64_t begin, end;
     };
     std::vector<Span> spans;
     spans.reserve(static_cast<std::size_t>(count));
-    std::uint64_t at = dir.offset;
+    std::size_t at = 0;
     for (std::uint64_t i = 0; i < dir.count; ++i) {
-      const std::vector<std::uint8_t> head = Bytes(at, 46);
+      if (cd.size() - at < 46) throw Inconsistent("has a broken directory entry");
+      const std::span<const std::uint8_t> head(cd.data() + at, 46);
       if (U32(head, 0) != 0x02014b50) throw Inconsistent("has a broken directory entry");
       std::uint64_t compressed = U32(head, 20);
       std::uint64_t uncompressed = U32(head, 24);
       std::uint64_t local = U32(head, 42);
-      const std::uint64_t nameLength = U16(head, 28), extraLength = U16(head, 30);
-      const std::uint64_t commentLength = U16(head, 32);
+      const std::size_t nameLength = U16(head, 28), extraLength = U16(head, 30);
+      const std::size_t commentLength = U16(head, 32);
+      if (cd.size() - at - 46 < nameLength + extraLength + commentLength) {
+        throw Inconsistent("has a broken directory entry");
+      }
       if (uncompressed == 0xffffffff || compressed == 0xffffffff || local == 0xffffffff) {
         // Zip64: the values that did not fit follow in this order in the extra field 0x0001.
-        const std::vector<std::uint8_t> extra = Bytes(at + 46 + nameLength, extraLength);
+        const std::span<const std::uint8_t> extra(cd.data() + at + 46 + nameLength, extraLength);
         std::size_t field = 0;
         for (; field + 4 <= extra.size(); field += 4 + U16(extra, field + 2)) {
           if (U16(extra, field) == 0x0001) break;
@@ -72,7 +86,9 @@ class SpanReader {
         wide(compressed);
         wide(local);
       }
-      const std::vector<std::uint8_t> header = Bytes(local, 30);
+      std::uint8_t headerBytes[30];
+      Read(local, headerBytes);
+      const std::span<const std::uint8_t> header(headerBytes);
       if (U32(header, 0) != 0x04034b50) throw Inconsistent("has an entry without its header");
       const std::uint64_t data = local + 30 + U16(header, 26) + U16(header, 28);
       if (compressed > size_ || data > size_ - compressed) {
@@ -92,27 +108,36 @@ class SpanReader {
   struct Directory {
     std::uint64_t count = 0;
     std::uint64_t offset = 0;
+    std::uint64_t size = 0;
   };
 
   static ZipError Inconsistent(std::string_view what) {
     return ZipError(fmt::format("the archive {}", what));
   }
 
+  void Read(std::uint64_t at, std::span<std::uint8_t> out) {
+    if (at > size_ || out.size() > size_ - at) throw Inconsistent("is cut short");
+    std::size_t done = 0;
+    while (done < out.size()) {
+      const ssize_t n =
+          ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(at + done));
+      if (n <= 0) throw Inconsistent("cannot be read");
+      done += static_cast<std::size_t>(n);
+    }
+  }
   std::vector<std::uint8_t> Bytes(std::uint64_t at, std::uint64_t n) {
     if (at > size_ || n > size_ - at) throw Inconsistent("is cut short");
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n));
-    in_.seekg(static_cast<std::streamoff>(at));
-    in_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(n));
-    if (!in_) throw Inconsistent("cannot be read");
+    Read(at, bytes);
     return bytes;
   }
-  static std::uint64_t U16(const std::vector<std::uint8_t>& b, std::size_t at) {
+  static std::uint64_t U16(std::span<const std::uint8_t> b, std::size_t at) {
     return b[at] | std::uint64_t{b[at + 1]} << 8;
   }
-  static std::uint64_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  static std::uint64_t U32(std::span<const std::uint8_t> b, std::size_t at) {
     return U16(b, at) | U16(b, at + 2) << 16;
   }
-  static std::uint64_t U64(const std::vector<std::uint8_t>& b, std::size_t at) {
+  static std::uint64_t U64(std::span<const std::uint8_t> b, std::size_t at) {
     return U32(b, at) | U32(b, at + 4) << 32;
   }
 
@@ -128,20 +153,20 @@ class SpanReader {
       }
     }
     if (!record) throw Inconsistent("has no end record");
-    Directory dir{U16(end, *record + 10), U32(end, *record + 16)};
-    if (dir.count == 0xffff || dir.offset == 0xffffffff) {
+    Directory dir{U16(end, *record + 10), U32(end, *record + 16), U32(end, *record + 12)};
+    if (dir.count == 0xffff || dir.offset == 0xffffffff || dir.size == 0xffffffff) {
       const std::uint64_t recordAt = size_ - tail + *record;
       if (recordAt < 20) throw Inconsistent("has a broken zip64 end record");
       const std::vector<std::uint8_t> locator = Bytes(recordAt - 20, 20);
       if (U32(locator, 0) != 0x07064b50) throw Inconsistent("has a broken zip64 end record");
       const std::vector<std::uint8_t> end64 = Bytes(U64(locator, 8), 56);
       if (U32(end64, 0) != 0x06064b50) throw Inconsistent("has a broken zip64 end record");
-      dir = {U64(end64, 32), U64(end64, 48)};
+      dir = {U64(end64, 32), U64(end64, 48), U64(end64, 40)};
     }
     return dir;
   }
 
-  std::ifstream in_;
+  int fd_ = -1;
   std::uint64_t size_ = 0;
 };
 
