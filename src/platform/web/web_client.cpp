@@ -137,8 +137,10 @@ struct Running {
   bool post = false;
   std::vector<std::uint8_t> body;
   std::uint64_t maxBody = 0;
-  // Why the body callback stopped the transfer; "" when it did not.
+  // Why the body callback stopped the transfer; "" when it did not. outOfMemory: it stopped
+  // because memory ran out, when not even that text could be made.
   std::string writeError;
+  bool outOfMemory = false;
   std::string statusLine;
   Clock::time_point lastData;
   std::optional<Clock::time_point> deadline;
@@ -215,10 +217,8 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     }
     run->body.insert(run->body.end(), data, data + n);
     return n;
-  } catch (const std::exception& e) {
-    run->writeError = std::string("cannot hold the answer: ") + e.what();
   } catch (...) {
-    run->writeError = "cannot hold the answer";
+    run->outOfMemory = true;
   }
   return 0;
 }
@@ -233,7 +233,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     try {
       run->statusLine = std::string(line);
     } catch (...) {
-      run->writeError = "cannot hold the answer's status line";
+      run->outOfMemory = true;
       return 0;
     }
   }
@@ -307,6 +307,7 @@ bool Core::Configure(Running& run) {
   }
   run.error[0] = '\0';
   run.writeError.clear();
+  run.outOfMemory = false;
   run.body.clear();
   run.statusLine.clear();
   run.lastData = Clock::now();
@@ -382,9 +383,10 @@ void Core::Done(std::list<Running>::iterator it, CURLcode code) {
   long status = 0;
   curl_easy_getinfo(run.easy, CURLINFO_RESPONSE_CODE, &status);
   if (code != CURLE_OK) {
-    std::string error = !run.writeError.empty() ? run.writeError
-                        : run.error[0]          ? run.error
-                                                : curl_easy_strerror(code);
+    std::string error = run.outOfMemory           ? "not enough memory for the answer"
+                        : !run.writeError.empty() ? run.writeError
+                        : run.error[0]            ? run.error
+                                                  : curl_easy_strerror(code);
     Finish(it, Failure(status, std::move(error)));
     return;
   }
