@@ -365,15 +365,13 @@ TEST_F(UpdateTest, ResumesAfterTheProcessDiedMidTidyUp) {
 
 TEST_F(UpdateTest, NamesThatNeedEscapingAreDownloadedUnderTheirOwnNames) {
   // "%41.txt" and "A.txt" side by side: a raw "%41" would fetch the other file.
-  const ResourceSet remote{"1.0.1",
-                           {{"a.txt", "alpha"},
-                            {"ui/b.bin", std::string("\x00\xff\x01\xfe", 4)},
-                            {"c.txt", "same everywhere"},
-                            {"my file.txt", "blank"},
-                            {"a#b/c?d=1.txt", "hash and query"},
-                            {"%41.txt", "percent"},
-                            {"A.txt", "capital"},
-                            {"niveau/é.json", "accent"}}};
+  ResourceSet remote = kPackaged;
+  remote.version = "1.0.1";
+  remote.files.insert(remote.files.end(), {{"my file.txt", "blank"},
+                                           {"a#b/c?d=1.txt", "hash and query"},
+                                           {"%41.txt", "percent"},
+                                           {"A.txt", "capital"},
+                                           {"niveau/é.json", "accent"}});
   Publish(remote);
   Launch();
   ASSERT_TRUE(RunUntil([&] { return Entries() > 0 || !OpenDialogs().empty(); }));
