@@ -40,7 +40,7 @@ void QYUpdateResItemContent::StartDownLoadRemoteFile() {
   if (!stored || !target) {
     // The entry would name a place outside the bundle folder: nothing is fetched or written.
     LogError("Update StartDownLoadRemoteFile unsafe entry path " + PathText() + " md5 " +
-             UpdateFileItem.md5.value_or(""));
+             LogPrefix(UpdateFileItem.md5.value_or("")));
     ToolsUI->OnDownLoadFile(shared_from_this(), false);
     return;
   }
@@ -69,7 +69,7 @@ void QYUpdateResItemContent::OnDownRemonteFile(
   const std::string md5 = FileCheckMd5(textBytes->data(), textBytes->size());
   const std::string listed = UpdateFileItem.md5.value_or("");
   if (!UpdateFileItem.md5 || !listed.starts_with(md5)) {
-    LogError("Md5 Error " + PathText() + " curMd5 " + md5 + "  recordMd5 " + listed);
+    LogError("Md5 Error " + PathText() + " curMd5 " + md5 + "  recordMd5 " + LogPrefix(listed));
     ToolsUI->OnDownLoadFile(shared_from_this(), false);
     return;
   }

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "launcher/launcher_log.h"
 #include "launcher/update_file_item.h"
 
 namespace launcher {
@@ -35,8 +36,8 @@ class QYUpdateResItemContent : public std::enable_shared_from_this<QYUpdateResIt
   void OnDownRemonteFile(const std::optional<std::vector<std::uint8_t>>& textBytes, bool result,
                          std::int64_t code);
 
-  // The entry's path as the log lines show it.
-  std::string PathText() const { return UpdateFileItem.path.value_or(""); }
+  // The entry's path as the log lines show it (a prefix of one that runs long).
+  std::string PathText() const { return LogPrefix(UpdateFileItem.path.value_or("")); }
 };
 
 }  // namespace launcher

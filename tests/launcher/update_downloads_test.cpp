@@ -400,6 +400,12 @@ TEST_F(UpdateTest, HostileFileListsWriteNothingOutsideTheBundle) {
       {"nul", "{\"Files\":{" + entry("x", "x\\u0000/../../evil", md5) + "}}", 1012},
       {"md5 leaving", "{\"Files\":{" + entry("ok", "ok", md5 + "/../../evil") + "}}", 1012},
       {"md5 parent", "{\"Files\":{" + entry("ok", "ok", "..") + "}}", 1012},
+      {"megabytes of name and md5",
+       "{\"Files\":{" +
+           entry(std::string(1 << 20, 'n'), std::string(1 << 20, 'n'),
+                 md5 + std::string(1 << 20, 'f')) +
+           "}}",
+       1012},
       {"duplicate",
        "{\"Files\":{" + entry("a.txt", "a.txt", md5) + "," + entry("a.txt", "../evil", md5) + "}}",
        1009},
@@ -418,6 +424,7 @@ TEST_F(UpdateTest, HostileFileListsWriteNothingOutsideTheBundle) {
     ASSERT_TRUE(RunUntil([&] { return !OpenDialogs().empty(); }));
     EXPECT_EQ(OpenDialogs(), std::vector<int>{c.dialog});
     EXPECT_EQ(FilesOutsideBundle(), before);
+    for (const std::string& line : Errors()) EXPECT_LT(line.size(), 4 * kLogPrefixBytes);
     EXPECT_EQ(server.RequestCount(CdnPath(kRemote, "ok")), 0u);
     EXPECT_FALSE(fs::exists(device->root.path() / "evil"));
     EXPECT_FALSE(fs::exists(device->device.DataFolder() / "evil"));
