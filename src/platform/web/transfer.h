@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ struct Transfer {
   int timeoutSeconds = 0;
   AddressRules rules = AddressRules::kRemote;
   std::uint64_t maxBodyBytes = std::numeric_limits<std::uint64_t>::max();
+  std::filesystem::path saveTo;  // empty: the body is held in memory
 
   // Main thread only.
   bool sent = false;

@@ -2,11 +2,15 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <list>
 #include <mutex>
@@ -126,6 +130,74 @@ WebResult ReadJar(const std::string& url, std::uint64_t maxBytes) {
   }
 }
 
+// The file a saved body goes to, written as the bytes arrive. Each answer (a redirect brings a
+// new one) starts it afresh; it is removed unless Keep succeeds, also when it was never
+// opened (a stale file of an earlier attempt must not pass for this answer).
+class BodyFile {
+ public:
+  explicit BodyFile(std::filesystem::path path) : path_(std::move(path)) {}
+  ~BodyFile() {
+    Close();
+    if (!kept_) ::unlink(path_.c_str());
+  }
+  BodyFile(const BodyFile&) = delete;
+  BodyFile& operator=(const BodyFile&) = delete;
+
+  // The next Write starts the file over.
+  void Restart() { Close(); }
+  bool Write(const char* data, std::size_t size) {
+    if (fd_ < 0 && !Open()) return false;
+    while (size > 0) {
+      const ssize_t n = ::write(fd_, data, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return Fail("cannot write");
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  // Ends the file (created empty for an empty body) and keeps it.
+  bool Keep() {
+    if (fd_ < 0 && !Open()) return false;
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) return Fail("cannot write");
+    kept_ = true;
+    return true;
+  }
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool Open() {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) return Fail("cannot open for writing");
+    return true;
+  }
+  bool Fail(const char* what) {
+    error_ = fmt::format("{} {}: {}", what, path_.string(), std::strerror(errno));
+    return false;
+  }
+  void Close() {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  }
+
+  std::filesystem::path path_;
+  int fd_ = -1;
+  bool kept_ = false;
+  std::string error_;
+};
+
+// Writes a body read whole (a package entry) to its file.
+WebResult SaveWhole(WebResult result, const std::filesystem::path& path) {
+  if (!result.ok) return result;
+  BodyFile file(path);
+  const std::vector<std::uint8_t> body = std::move(result.body);
+  result.body.clear();
+  if (!file.Write(reinterpret_cast<const char*>(body.data()), body.size()) || !file.Keep()) {
+    return Failure(0, file.Error());
+  }
+  return result;
+}
+
 }  // namespace
 
 // One transfer on the worker.
@@ -136,6 +208,8 @@ struct Running {
   std::string url;
   bool post = false;
   std::vector<std::uint8_t> body;
+  std::optional<BodyFile> file;  // instead of body, when the request saves it
+  std::uint64_t received = 0;    // body bytes of the current answer
   std::uint64_t maxBody = 0;
   // Why the body callback stopped the transfer; "" when it did not. outOfMemory: it stopped
   // because memory ran out, when not even that text could be made.
@@ -199,7 +273,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
   const std::size_t n = size * count;
   run->lastData = Clock::now();
   try {
-    if (run->body.empty()) {
+    if (run->received == 0) {
       curl_off_t announced = -1;
       if (curl_easy_getinfo(run->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) ==
               CURLE_OK &&
@@ -208,14 +282,24 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
           run->writeError = TooLarge(run->maxBody);
           return 0;
         }
-        run->body.reserve(static_cast<std::size_t>(std::min(announced, kMaxReserve)));
+        if (!run->file) {
+          run->body.reserve(static_cast<std::size_t>(std::min(announced, kMaxReserve)));
+        }
       }
     }
-    if (n > run->maxBody - run->body.size()) {
+    if (n > run->maxBody - run->received) {
       run->writeError = TooLarge(run->maxBody);
       return 0;
     }
-    run->body.insert(run->body.end(), data, data + n);
+    if (run->file) {
+      if (!run->file->Write(data, n)) {
+        run->writeError = run->file->Error();
+        return 0;
+      }
+    } else {
+      run->body.insert(run->body.end(), data, data + n);
+    }
+    run->received += n;
     return n;
   } catch (...) {
     run->outOfMemory = true;
@@ -309,6 +393,8 @@ bool Core::Configure(Running& run) {
   run.writeError.clear();
   run.outOfMemory = false;
   run.body.clear();
+  run.received = 0;
+  if (run.file) run.file->Restart();
   run.statusLine.clear();
   run.lastData = Clock::now();
   return true;
@@ -316,11 +402,14 @@ bool Core::Configure(Running& run) {
 
 void Core::Begin(const std::shared_ptr<Transfer>& transfer, const WebSettings& current) {
   if (std::string refusal = Refusal(transfer->url, false, transfer->rules); !refusal.empty()) {
+    if (!transfer->saveTo.empty()) ::unlink(transfer->saveTo.c_str());
     Complete(transfer, Failure(0, std::move(refusal)));
     return;
   }
   if (transfer->url.starts_with(kJarPrefix)) {
-    Complete(transfer, ReadJar(transfer->url, transfer->maxBodyBytes));
+    WebResult result = ReadJar(transfer->url, transfer->maxBodyBytes);
+    if (!transfer->saveTo.empty()) result = SaveWhole(std::move(result), transfer->saveTo);
+    Complete(transfer, std::move(result));
     return;
   }
   Running& run = running.emplace_back();
@@ -328,6 +417,7 @@ void Core::Begin(const std::shared_ptr<Transfer>& transfer, const WebSettings& c
   run.url = transfer->url;
   run.post = transfer->post;
   run.maxBody = transfer->maxBodyBytes;
+  if (!transfer->saveTo.empty()) run.file.emplace(transfer->saveTo);
   run.stall = current.stallTimeout;
   if (transfer->timeoutSeconds > 0) {
     run.deadline = Clock::now() + current.secondLength * transfer->timeoutSeconds;
@@ -419,6 +509,10 @@ void Core::Done(std::list<Running>::iterator it, CURLcode code) {
     std::string error =
         run.statusLine.empty() ? fmt::format("HTTP error {}", status) : run.statusLine;
     Finish(it, Failure(status, std::move(error)));
+    return;
+  }
+  if (run.file && !run.file->Keep()) {
+    Finish(it, Failure(status, run.file->Error()));
     return;
   }
   WebResult result;

@@ -55,6 +55,14 @@ WebRequest& WebRequest::LimitBody(std::uint64_t maxBytes) {
   return *this;
 }
 
+WebRequest& WebRequest::SaveBodyTo(std::filesystem::path file) {
+  if (!transfer_ || transfer_->disposed || transfer_->sent) {
+    throw std::logic_error("body file set after Send");
+  }
+  transfer_->saveTo = std::move(file);
+  return *this;
+}
+
 WebRequest& WebRequest::Send() {
   if (!transfer_ || transfer_->disposed) throw std::logic_error("Send on a disposed request");
   if (transfer_->sent) throw std::logic_error("request sent twice: " + transfer_->url);

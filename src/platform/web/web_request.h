@@ -14,7 +14,8 @@
 // record cannot point a fetch at the device's own files. Redirects are followed only to https or
 // loopback addresses. Besides its own time-out, every transfer fails when nothing arrives for
 // WebSettings::stallTimeout (60 s by default). LimitBody bounds the answer: a longer one (or one
-// announced longer) aborts its transfer and fails, without being held.
+// announced longer) aborts its transfer and fails, without being held. A large download goes
+// to a file with SaveBodyTo, so that it is never held whole either.
 //
 //   platform::engine::Routine LoadText(std::string url, Callback onResult) {
 //     auto request = platform::web::WebRequest::Get(url, /*timeoutSeconds=*/5);
@@ -32,6 +33,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -70,6 +72,10 @@ class WebRequest {
   // the most body bytes accepted (no bound by default).
   WebRequest& Allow(AddressRules rules);
   WebRequest& LimitBody(std::uint64_t maxBytes);
+  // Writes the body to file as it arrives instead of holding it (file is created or truncated;
+  // its folder must exist). On success the result's body is empty and file holds the answer's
+  // bytes; a request that fails or is disposed once sent removes file.
+  WebRequest& SaveBodyTo(std::filesystem::path file);
 
   // Starts the transfer. Throws std::logic_error when sent twice or after Dispose.
   WebRequest& Send();

@@ -494,6 +494,56 @@ TEST_F(WebRequestTest, AddressesAndRedirectsOutsideTheRulesAreRefused) {
   }
 }
 
+TEST_F(WebRequestTest, SavedBodiesGoToTheirFileAndFailuresLeaveNone) {
+  testing_support::TempDevice device;
+  testing_support::ZipBuilder()
+      .AddDeflated("assets/bundle/entry", "from the package")
+      .Write(device.device.PackagePath());
+  std::vector<std::uint8_t> large(3 << 20);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 13 + 7);
+  server.ServeBytes("/large", large);
+  server.ServeText("/empty", "");
+  server.ServeRedirect("/moved", server.Url("/large"));
+  server.ServeStatus("/missing", 404, "not here");
+  server.ServeTruncated("/cut", "0123456789", 4);
+  const std::string largeText(large.begin(), large.end());
+  const auto folder = device.device.DataFolder();
+  struct Row {
+    std::string url;
+    std::uint64_t limit;
+    std::optional<std::string> saved;  // nullopt: the request fails and leaves no file
+  };
+  const std::vector<Row> table = {
+      {server.Url("/large"), large.size(), largeText},
+      {server.Url("/moved"), large.size(), largeText},
+      {server.Url("/empty"), 10, ""},
+      {device.device.PackagedAssetsAddress() + "/bundle/entry", 100, "from the package"},
+      {server.Url("/large"), large.size() - 1, std::nullopt},
+      {server.Url("/missing"), 100, std::nullopt},
+      {server.Url("/cut"), 100, std::nullopt},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.url + " limit " + std::to_string(row.limit));
+    const auto file = folder / "body.~partial";
+    io::WriteFile(file, "stale bytes of an earlier attempt");
+    const WebResult result = Fetch(std::move(WebRequest::Get(row.url, 10)
+                                                 .Allow(AddressRules::kPackaged)
+                                                 .LimitBody(row.limit)
+                                                 .SaveBodyTo(file)));
+    EXPECT_EQ(result.ok, row.saved.has_value()) << result.error;
+    EXPECT_THAT(result.body, IsEmpty());
+    if (row.saved) {
+      EXPECT_EQ(io::ReadText(file), *row.saved);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(file));
+    }
+  }
+  const WebResult noFolder =
+      Fetch(std::move(WebRequest::Get(server.Url("/large")).SaveBodyTo(folder / "none" / "body")));
+  EXPECT_FALSE(noFolder.ok);
+  EXPECT_THAT(noFolder.error, HasSubstr("cannot open for writing " + (folder / "none").string()));
+}
+
 TEST_F(WebRequestTest, PostAnswered303GoesOnAsGet) {
   server.ServeEcho("/echo");
   server.ServeRedirect("/moved", server.Url("/echo"), 303);
