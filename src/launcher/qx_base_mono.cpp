@@ -43,6 +43,11 @@ void QXBaseMono::LoadBytes(std::string url, BytesCallback OnResult, std::uint64_
   StartRoutine(LoadWebResBytes(std::move(url), std::move(OnResult), maxBytes));
 }
 
+void QXBaseMono::LoadFile(std::string url, std::string path, FileCallback OnResult,
+                          std::uint64_t maxBytes) {
+  StartRoutine(LoadWebResFile(std::move(url), std::move(path), std::move(OnResult), maxBytes));
+}
+
 void QXBaseMono::LoadPost(std::string url, std::string jsondata, TextCallback OnResult,
                           std::int32_t timeout) {
   StartRoutine(LoadRequestPost(std::move(url), std::move(jsondata), std::move(OnResult), timeout));
@@ -70,6 +75,22 @@ platform::engine::Routine QXBaseMono::LoadWebResBytes(std::string url, BytesCall
   } else {
     LogFailure(result, url);
     if (OnResult) OnResult(std::nullopt, false, result.code);
+  }
+}
+
+platform::engine::Routine QXBaseMono::LoadWebResFile(std::string url, std::string path,
+                                                     FileCallback OnResult,
+                                                     std::uint64_t maxBytes) {
+  // Logged as the byte GET it stands in for.
+  LogInfo(" MainUpdate  LoadWebResText  " + LogPrefix(url));
+  WebRequest request = WebRequest::Get(url, 0);
+  request.LimitBody(maxBytes).SaveBodyTo(std::move(path));
+  const WebResult& result = co_await request.Send();
+  if (result.ok) {
+    if (OnResult) OnResult(true, 0);
+  } else {
+    LogFailure(result, url);
+    if (OnResult) OnResult(false, result.code);
   }
 }
 

@@ -45,6 +45,7 @@ class QXBaseMono : public platform::engine::Component {
   using TextCallback = std::function<void(const std::string& payload, bool ok, std::int64_t code)>;
   using BytesCallback = std::function<void(const std::optional<std::vector<std::uint8_t>>& payload,
                                            bool ok, std::int64_t code)>;
+  using FileCallback = std::function<void(bool ok, std::int64_t code)>;
 
   // Text GET; a timeout of 0 or less sets none.
   void Load(std::string url, TextCallback OnResult, std::int32_t timeout,
@@ -52,6 +53,9 @@ class QXBaseMono : public platform::engine::Component {
   // Byte GET of at most maxBytes, without a time-out of its own; a failure passes no bytes (not
   // empty bytes).
   void LoadBytes(std::string url, BytesCallback OnResult, std::uint64_t maxBytes);
+  // The byte GET written to path as it arrives, so that a large file is never held whole; the
+  // callback gets (true, 0) with path holding the body, or (false, code) with no file at path.
+  void LoadFile(std::string url, std::string path, FileCallback OnResult, std::uint64_t maxBytes);
   // POST of jsondata as UTF-8 with "Content-Type: application/json".
   void LoadPost(std::string url, std::string jsondata, TextCallback OnResult, std::int32_t timeout);
 
@@ -63,6 +67,8 @@ class QXBaseMono : public platform::engine::Component {
                                            std::int32_t timeout, AddressRules rules);
   platform::engine::Routine LoadWebResBytes(std::string url, BytesCallback OnResult,
                                             std::uint64_t maxBytes);
+  platform::engine::Routine LoadWebResFile(std::string url, std::string path, FileCallback OnResult,
+                                           std::uint64_t maxBytes);
   platform::engine::Routine LoadRequestPost(std::string url, std::string jsondata,
                                             TextCallback OnResult, std::int32_t timeout);
 };

@@ -11,6 +11,7 @@
 #include "launcher/launcher_log.h"
 #include "launcher/main_io_utils.h"
 #include "launcher/main_utils.h"
+#include "launcher/md5_text.h"
 #include "launcher/qx_check_update_util.h"
 #include "launcher/qy_update_res_item_content.h"
 #include "launcher/qy_update_tips.h"
@@ -32,6 +33,11 @@ std::uint64_t DownloadLimit(const UpdateFileItem& item) {
 
 }  // namespace
 
+std::filesystem::path DownloadTemporaryPath(const std::filesystem::path& stored,
+                                            std::string_view path) {
+  return io::TemporaryNameFor(stored.string() + "." + Md5Text::Of(path));
+}
+
 void QYUpdateResItemContent::StartDownLoadRemoteFile() {
   LogInfo("Update StartDownLoadRemoteFile  " + PathText());
   const std::string& bundle = MainIoUtils::BundlePath();
@@ -49,36 +55,43 @@ void QYUpdateResItemContent::StartDownLoadRemoteFile() {
     return;
   }
   ++ToolsUI->m_OpenRequests;
-  ToolsUI->LoadBytes(
-      ToolsUI->RemoveVersionData->GetFileUrl(*UpdateFileItem.path),
-      [self = shared_from_this()](const std::optional<std::vector<std::uint8_t>>& bytes,
-                                  bool result, std::int64_t code) {
+  // The body goes to a temporary name as it arrives and takes the MD5 name only once checked:
+  // a file cut short by the process dying, or a wrong one, never carries the MD5 name, which a
+  // later launch would take as finished.
+  std::filesystem::path received = DownloadTemporaryPath(*stored, *UpdateFileItem.path);
+  ToolsUI->LoadFile(
+      ToolsUI->RemoveVersionData->GetFileUrl(*UpdateFileItem.path), received.string(),
+      [self = shared_from_this(), received](bool result, std::int64_t code) {
         --self->ToolsUI->m_OpenRequests;
-        self->OnDownRemonteFile(bytes, result, code);
+        self->OnDownRemonteFile(received, result, code);
       },
       DownloadLimit(UpdateFileItem));
 }
 
-void QYUpdateResItemContent::OnDownRemonteFile(
-    const std::optional<std::vector<std::uint8_t>>& textBytes, bool result, std::int64_t code) {
+void QYUpdateResItemContent::OnDownRemonteFile(const std::filesystem::path& received, bool result,
+                                               std::int64_t code) {
   static_cast<void>(code);
-  if (!result || !textBytes) {
+  if (!result) {
     ToolsUI->OnDownLoadFile(shared_from_this(), false);
     return;
   }
-  const std::string md5 = FileCheckMd5(textBytes->data(), textBytes->size());
+  const std::optional<std::string> md5 = FileCheckMd5OfFile(received);
   const std::string listed = UpdateFileItem.md5.value_or("");
-  if (!UpdateFileItem.md5 || !listed.starts_with(md5)) {
-    LogError("Md5 Error " + PathText() + " curMd5 " + md5 + "  recordMd5 " + LogPrefix(listed));
+  if (!md5 || !UpdateFileItem.md5 || !listed.starts_with(*md5)) {
+    LogError("Md5 Error " + PathText() + " curMd5 " + md5.value_or("") + "  recordMd5 " +
+             LogPrefix(listed));
+    try {
+      io::DeleteFile(received);
+    } catch (const io::IoError& error) {
+      LogError(error.what());
+    }
     ToolsUI->OnDownLoadFile(shared_from_this(), false);
     return;
   }
   bool written = false;
   if (const auto stored = UpdateFileItem.CheckedMd5Path(MainIoUtils::BundlePath())) {
     try {
-      // Through a temporary name: a file cut short by the process dying never carries the
-      // MD5 name, which a later launch would take as finished.
-      io::WriteFile(*stored, *textBytes);
+      io::Move(received, *stored);
       written = io::IsFile(*stored);
     } catch (const io::IoError& error) {
       LogError(error.what());

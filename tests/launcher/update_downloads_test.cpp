@@ -14,6 +14,7 @@
 #include "launcher/launcher_log.h"
 #include "launcher/main_io_utils.h"
 #include "launcher/qx_base_mono.h"
+#include "launcher/qy_update_res_item_content.h"
 #include "launcher/runtime_settings.h"
 #include "launcher/update_file_data.h"
 #include "platform/io/file_ops.h"
@@ -327,7 +328,7 @@ TEST_F(UpdateTest, ResumesAfterTheProcessDiedMidDownload) {
   // What a write cut short by the dying process would leave: never taken as finished.
   const fs::path stored = MainIoUtils::BundlePath() + kRemote.Md5Of(late);
   platform::io::CreateFolders(stored.parent_path());
-  std::ofstream(platform::io::TemporaryNameFor(stored)) << "new in";
+  std::ofstream(DownloadTemporaryPath(stored, late)) << "new in";
   Publish(kRemote);
   Launch();
   ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
