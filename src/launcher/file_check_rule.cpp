@@ -1,9 +1,10 @@
 #include "launcher/file_check_rule.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <fstream>
-#include <vector>
+#include <memory>
 
 #include "launcher/md5_text.h"
 
@@ -299,14 +300,24 @@ std::string FileCheckDigest::Final() {
   return md5_.Final();
 }
 
+constexpr std::size_t kFileBlock = std::size_t{1} << 20;
+
 std::optional<std::string> FileCheckMd5OfFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
+  // A block as large as the file, up to a megabyte: most resource files are small, and a block
+  // that is never filled would only cost its allocation.
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  const std::size_t blockSize =
+      error ? kFileBlock
+            : static_cast<std::size_t>(std::clamp<std::uintmax_t>(size + 1, 4096, kFileBlock));
+  const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
   FileCheckDigest digest;
-  std::vector<std::uint8_t> block(std::size_t{1} << 20);
   while (in) {
-    in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size()));
-    digest.Update(block.data(), static_cast<std::size_t>(in.gcount()));
+    in.read(block.get(), static_cast<std::streamsize>(blockSize));
+    digest.Update(reinterpret_cast<const std::uint8_t*>(block.get()),
+                  static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) return std::nullopt;
   return digest.Final();
