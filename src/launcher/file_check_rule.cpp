@@ -1,7 +1,10 @@
 #include "launcher/file_check_rule.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <fstream>
+#include <memory>
 
 #include "launcher/md5_text.h"
 
@@ -267,10 +270,63 @@ void Transcode(const std::uint8_t* in, std::size_t size, Sink&& sink) {
 
 }  // namespace
 
+void FileCheckDigest::Feed(const std::uint8_t* bytes, std::size_t size) {
+  std::size_t whole = size & ~std::size_t{1};
+  if (whole >= 2 && (bytes[whole - 1] & 0xFC) == 0xD8) whole -= 2;
+  Transcode(bytes, whole, [&](const char* text, std::size_t n) { md5_.Update(text, n); });
+  carried_ = size - whole;
+  std::memcpy(carry_, bytes + whole, carried_);
+}
+
+void FileCheckDigest::Update(const std::uint8_t* bytes, std::size_t size) {
+  // What was kept back is completed with the first bytes of this piece (a few at a time, as a
+  // kept-back unit may be kept back again), then the rest goes straight in.
+  while (carried_ > 0 && size > 0) {
+    std::uint8_t joined[sizeof carry_ + 4];
+    const std::size_t take = size < 4 ? size : 4;
+    std::memcpy(joined, carry_, carried_);
+    std::memcpy(joined + carried_, bytes, take);
+    Feed(joined, carried_ + take);
+    bytes += take;
+    size -= take;
+  }
+  if (size > 0) Feed(bytes, size);
+}
+
+std::string FileCheckDigest::Final() {
+  // The end: a kept-back surrogate has no pair and an odd byte no partner.
+  Transcode(carry_, carried_, [&](const char* text, std::size_t n) { md5_.Update(text, n); });
+  carried_ = 0;
+  return md5_.Final();
+}
+
+constexpr std::size_t kFileBlock = std::size_t{1} << 20;
+
+std::optional<std::string> FileCheckMd5OfFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  // A block as large as the file, up to a megabyte: most resource files are small, and a block
+  // that is never filled would only cost its allocation.
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  const std::size_t blockSize =
+      error ? kFileBlock
+            : static_cast<std::size_t>(std::clamp<std::uintmax_t>(size + 1, 4096, kFileBlock));
+  const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
+  FileCheckDigest digest;
+  while (in) {
+    in.read(block.get(), static_cast<std::streamsize>(blockSize));
+    digest.Update(reinterpret_cast<const std::uint8_t*>(block.get()),
+                  static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) return std::nullopt;
+  return digest.Final();
+}
+
 std::string FileCheckMd5(const std::uint8_t* utf16leBytes, std::size_t size) {
-  Md5Text md5;
-  Transcode(utf16leBytes, size, [&](const char* bytes, std::size_t n) { md5.Update(bytes, n); });
-  return md5.Final();
+  FileCheckDigest digest;
+  digest.Update(utf16leBytes, size);
+  return digest.Final();
 }
 
 std::string FileCheckMd5(std::string_view utf16leBytes) {

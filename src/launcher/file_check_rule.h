@@ -18,8 +18,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "launcher/md5_text.h"
 
 namespace launcher {
 
@@ -32,5 +36,30 @@ bool FileCheckMatches(std::string_view utf16leBytes, std::string_view listedMd5)
 
 // Steps 1 and 2 alone: the UTF-8 text the digest is taken of.
 std::string Utf16LeToUtf8(std::string_view utf16leBytes);
+
+// Steps 1 to 3 over bytes that come in pieces (a download as it is written): Final gives what
+// FileCheckMd5 gives for all the pieces joined, wherever they were cut.
+//
+//   FileCheckDigest digest;
+//   while (std::size_t n = Read(buffer)) digest.Update(buffer, n);
+//   std::string md5 = digest.Final();
+class FileCheckDigest {
+ public:
+  void Update(const std::uint8_t* bytes, std::size_t size);
+  // The digest; the object starts over afterwards.
+  std::string Final();
+
+ private:
+  // Encodes the whole units of bytes, keeping back an odd last byte and a last high surrogate
+  // (its pair may open the next piece).
+  void Feed(const std::uint8_t* bytes, std::size_t size);
+
+  Md5Text md5_;
+  std::uint8_t carry_[3] = {};
+  std::size_t carried_ = 0;
+};
+
+// Steps 1 to 3 over a file's bytes, read in blocks; nullopt when it cannot be read.
+std::optional<std::string> FileCheckMd5OfFile(const std::filesystem::path& file);
 
 }  // namespace launcher

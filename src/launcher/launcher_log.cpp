@@ -1,5 +1,7 @@
 #include "launcher/launcher_log.h"
 
+#include <fmt/core.h>
+
 #include "platform/engine/player.h"
 
 namespace launcher {
@@ -15,5 +17,15 @@ void Write(platform::engine::LogLevel level, std::string_view text) {
 void LogInfo(std::string_view text) { Write(platform::engine::LogLevel::kInfo, text); }
 void LogWarning(std::string_view text) { Write(platform::engine::LogLevel::kWarning, text); }
 void LogError(std::string_view text) { Write(platform::engine::LogLevel::kError, text); }
+
+std::string LogPrefix(std::string_view text) {
+  if (text.size() <= kLogPrefixBytes) return std::string(text);
+  std::size_t cut = kLogPrefixBytes;
+  // Back to the first byte of the sequence the cut falls in (at most three continuation bytes).
+  for (int i = 0; i < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++i) {
+    --cut;
+  }
+  return fmt::format("{}... ({} bytes)", text.substr(0, cut), text.size());
+}
 
 }  // namespace launcher

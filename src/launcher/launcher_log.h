@@ -5,7 +5,12 @@
 //
 //   launcher::LogInfo("bigVersion " + std::to_string(big));
 //   launcher::LoggingNativeFailure("VelmoSDK Init", [&] { sdk::core::VelmoSDK::Init(cb); });
+//   launcher::LogInfo(" MainUpdate LoadRemoteVersion Version  " + launcher::LogPrefix(answer));
+//
+// Text that came from outside (an answer's body, a record) goes into a line through LogPrefix:
+// a body runs to megabytes, a log line should not.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -30,5 +35,11 @@ bool LoggingNativeFailure(std::string_view what, Call&& call) {
     return false;
   }
 }
+
+// The most bytes of an outside text that one log line carries.
+inline constexpr std::size_t kLogPrefixBytes = 1024;
+// text when it is at most kLogPrefixBytes long; otherwise its first kLogPrefixBytes bytes (cut
+// before a UTF-8 sequence the cut would split) followed by "... (<size> bytes)".
+std::string LogPrefix(std::string_view text);
 
 }  // namespace launcher

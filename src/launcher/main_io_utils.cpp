@@ -1,8 +1,5 @@
 #include "launcher/main_io_utils.h"
 
-#include <curl/curl.h>
-
-#include <memory>
 #include <optional>
 
 #include "launcher/launcher_log.h"
@@ -13,6 +10,7 @@
 #include "platform/io/file_ops.h"
 #include "platform/json/strict_json.h"
 #include "platform/process/process_state.h"
+#include "platform/web/address_escape.h"
 
 namespace launcher {
 
@@ -56,14 +54,6 @@ const Members& TheMembers() {
   return members.Get();
 }
 
-// Unreserved characters (RFC 3986) stay; everything else becomes %XX.
-std::string Escape(std::string_view value) {
-  std::unique_ptr<char, decltype(&curl_free)> escaped(
-      curl_easy_escape(nullptr, value.data(), static_cast<int>(value.size())), &curl_free);
-  if (!escaped) throw std::bad_alloc();
-  return std::string(escaped.get());
-}
-
 }  // namespace
 
 const launcher::MainHttpCfg& MainIoUtils::MainHttpCfg() { return TheMembers().httpCfg; }
@@ -81,7 +71,8 @@ std::string MainIoUtils::GetVersionHttpPath(std::string_view url, std::string_vi
   std::string address(url);
   address += url.find('?') != std::string_view::npos ? "&" : "?";
   address += "p=" + LowerName(RuntimeSettings::Platform);
-  address += "&g=" + Escape(RuntimeSettings::g) + "&v=" + Escape(persisVersion);
+  address += "&g=" + platform::web::EscapeComponent(RuntimeSettings::g) +
+             "&v=" + platform::web::EscapeComponent(persisVersion);
   return address;
 }
 

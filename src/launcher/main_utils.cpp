@@ -25,17 +25,18 @@ void MainHotList::LoadData(const std::string& data, const std::string& account) 
     respond = platform::json::FromValue<MainHotListRespond>(platform::json::ParseStrict(data));
   } catch (const platform::json::JsonError& error) {
     respond.reset();
-    LogError(fmt::format("load hot list 22 error {} data {}", error.what(), data));
+    LogError(fmt::format("load hot list 22 error {} data {}", error.what(), LogPrefix(data)));
     return;
   }
   if (respond->code != 0) {
-    LogError(fmt::format("load hot 11 list failed {} data {}", respond->code, data));
+    LogError(fmt::format("load hot 11 list failed {} data {}", respond->code, LogPrefix(data)));
     respond.reset();
     return;
   }
   if (!respond->data) {
     respond.reset();
-    LogError(fmt::format("load hot list 22 error {} data {}", "the reply has no data", data));
+    LogError(
+        fmt::format("load hot list 22 error {} data {}", "the reply has no data", LogPrefix(data)));
     return;
   }
   const auto& names = respond->data->nameList;

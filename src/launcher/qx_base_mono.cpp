@@ -17,7 +17,7 @@ using platform::web::WebRequest;
 using platform::web::WebResult;
 
 void LogFailure(const WebResult& result, const std::string& url) {
-  LogError(fmt::format("{} error {} url {}", result.code, result.error, url));
+  LogError(fmt::format("{} error {} url {}", result.code, LogPrefix(result.error), LogPrefix(url)));
 }
 
 // The request lives in the routine's frame: it is disposed when the fetch ends, also when the
@@ -34,12 +34,18 @@ platform::engine::Routine FetchText(WebRequest request, QXBaseMono::TextCallback
 
 }  // namespace
 
-void QXBaseMono::Load(std::string url, TextCallback OnResult, std::int32_t timeout) {
-  StartRoutine(LoadWebResText(std::move(url), std::move(OnResult), timeout));
+void QXBaseMono::Load(std::string url, TextCallback OnResult, std::int32_t timeout,
+                      AddressRules rules) {
+  StartRoutine(LoadWebResText(std::move(url), std::move(OnResult), timeout, rules));
 }
 
-void QXBaseMono::LoadBytes(std::string url, BytesCallback OnResult) {
-  StartRoutine(LoadWebResBytes(std::move(url), std::move(OnResult)));
+void QXBaseMono::LoadBytes(std::string url, BytesCallback OnResult, std::uint64_t maxBytes) {
+  StartRoutine(LoadWebResBytes(std::move(url), std::move(OnResult), maxBytes));
+}
+
+void QXBaseMono::LoadFile(std::string url, std::string path, FileCallback OnResult,
+                          std::uint64_t maxBytes) {
+  StartRoutine(LoadWebResFile(std::move(url), std::move(path), std::move(OnResult), maxBytes));
 }
 
 void QXBaseMono::LoadPost(std::string url, std::string jsondata, TextCallback OnResult,
@@ -48,15 +54,19 @@ void QXBaseMono::LoadPost(std::string url, std::string jsondata, TextCallback On
 }
 
 platform::engine::Routine QXBaseMono::LoadWebResText(std::string url, TextCallback OnResult,
-                                                     std::int32_t timeout) {
-  LogInfo(" MainUpdate  LoadWebResText  " + url);
-  return FetchText(WebRequest::Get(url, timeout > 0 ? timeout : 0), std::move(OnResult));
+                                                     std::int32_t timeout, AddressRules rules) {
+  LogInfo(" MainUpdate  LoadWebResText  " + LogPrefix(url));
+  WebRequest request = WebRequest::Get(url, timeout > 0 ? timeout : 0);
+  request.Allow(rules).LimitBody(MaxTextBytes);
+  return FetchText(std::move(request), std::move(OnResult));
 }
 
-platform::engine::Routine QXBaseMono::LoadWebResBytes(std::string url, BytesCallback OnResult) {
+platform::engine::Routine QXBaseMono::LoadWebResBytes(std::string url, BytesCallback OnResult,
+                                                      std::uint64_t maxBytes) {
   // The byte GET logs under the text GET's name: the log readers know it that way.
-  LogInfo(" MainUpdate  LoadWebResText  " + url);
+  LogInfo(" MainUpdate  LoadWebResText  " + LogPrefix(url));
   WebRequest request = WebRequest::Get(url, 0);
+  request.LimitBody(maxBytes);
   const WebResult& result = co_await request.Send();
   if (result.ok) {
     // Moved, not copied: resource files run to many megabytes.
@@ -68,13 +78,30 @@ platform::engine::Routine QXBaseMono::LoadWebResBytes(std::string url, BytesCall
   }
 }
 
+platform::engine::Routine QXBaseMono::LoadWebResFile(std::string url, std::string path,
+                                                     FileCallback OnResult,
+                                                     std::uint64_t maxBytes) {
+  // Logged as the byte GET it stands in for.
+  LogInfo(" MainUpdate  LoadWebResText  " + LogPrefix(url));
+  WebRequest request = WebRequest::Get(url, 0);
+  request.LimitBody(maxBytes).SaveBodyTo(std::move(path));
+  const WebResult& result = co_await request.Send();
+  if (result.ok) {
+    if (OnResult) OnResult(true, 0);
+  } else {
+    LogFailure(result, url);
+    if (OnResult) OnResult(false, result.code);
+  }
+}
+
 platform::engine::Routine QXBaseMono::LoadRequestPost(std::string url, std::string jsondata,
                                                       TextCallback OnResult, std::int32_t timeout) {
-  LogInfo(" MainUpdate  LoadWebResText url  " + url);
-  LogInfo(" MainUpdate  LoadWebResText data  " + jsondata);
-  return FetchText(
-      WebRequest::Post(url, std::move(jsondata), "application/json", timeout > 0 ? timeout : 0),
-      std::move(OnResult));
+  LogInfo(" MainUpdate  LoadWebResText url  " + LogPrefix(url));
+  LogInfo(" MainUpdate  LoadWebResText data  " + LogPrefix(jsondata));
+  WebRequest request =
+      WebRequest::Post(url, std::move(jsondata), "application/json", timeout > 0 ? timeout : 0);
+  request.LimitBody(MaxTextBytes);
+  return FetchText(std::move(request), std::move(OnResult));
 }
 
 void QXBaseMono::FreshVersion(const std::string& tag, const std::string& verson) {

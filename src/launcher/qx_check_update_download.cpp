@@ -1,6 +1,8 @@
 // Update steps 10 to 13 of QXCheckUpdateUtil and the download item QYUpdateResItemContent: the
 // disk check, the downloads in lock-step batches of five with their retries, the tidy-up and
 // the final file list and version file.
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -8,6 +10,7 @@
 #include "launcher/launcher_log.h"
 #include "launcher/main_io_utils.h"
 #include "launcher/main_utils.h"
+#include "launcher/md5_text.h"
 #include "launcher/qx_check_update_util.h"
 #include "launcher/qy_update_res_item_content.h"
 #include "launcher/qy_update_tips.h"
@@ -18,6 +21,23 @@ namespace launcher {
 
 namespace io = platform::io;
 
+namespace {
+
+// A download may run past its listed size by this much before it fails: room for a list whose
+// sizes were taken a little apart from the files, never room for a body without end.
+constexpr std::uint64_t kDownloadSlack = 64 << 10;
+
+std::uint64_t DownloadLimit(const UpdateFileItem& item) {
+  return static_cast<std::uint64_t>(std::max<std::int64_t>(item.size, 0)) + kDownloadSlack;
+}
+
+}  // namespace
+
+std::filesystem::path DownloadTemporaryPath(const std::filesystem::path& stored,
+                                            std::string_view path) {
+  return io::TemporaryNameFor(stored.string() + "." + Md5Text::Of(path));
+}
+
 void QYUpdateResItemContent::StartDownLoadRemoteFile() {
   LogInfo("Update StartDownLoadRemoteFile  " + PathText());
   const std::string& bundle = MainIoUtils::BundlePath();
@@ -26,7 +46,7 @@ void QYUpdateResItemContent::StartDownLoadRemoteFile() {
   if (!stored || !target) {
     // The entry would name a place outside the bundle folder: nothing is fetched or written.
     LogError("Update StartDownLoadRemoteFile unsafe entry path " + PathText() + " md5 " +
-             UpdateFileItem.md5.value_or(""));
+             LogPrefix(UpdateFileItem.md5.value_or("")));
     ToolsUI->OnDownLoadFile(shared_from_this(), false);
     return;
   }
@@ -34,32 +54,42 @@ void QYUpdateResItemContent::StartDownLoadRemoteFile() {
     ToolsUI->OnDownLoadFile(shared_from_this(), true);
     return;
   }
-  ToolsUI->LoadItemBytes(ToolsUI->RemoveVersionData->GetFileUrl(*UpdateFileItem.path),
-                         [self = shared_from_this()](
-                             const std::optional<std::vector<std::uint8_t>>& bytes, bool result,
-                             std::int64_t code) { self->OnDownRemonteFile(bytes, result, code); });
+  // The body goes to a temporary name as it arrives and takes the MD5 name only once checked:
+  // a file cut short by the process dying, or a wrong one, never carries the MD5 name, which a
+  // later launch would take as finished.
+  std::filesystem::path received = DownloadTemporaryPath(*stored, *UpdateFileItem.path);
+  ToolsUI->LoadItemFile(
+      ToolsUI->RemoveVersionData->GetFileUrl(*UpdateFileItem.path), received.string(),
+      [self = shared_from_this(), received](bool result, std::int64_t code) {
+        self->OnDownRemonteFile(received, result, code);
+      },
+      DownloadLimit(UpdateFileItem));
 }
 
-void QYUpdateResItemContent::OnDownRemonteFile(
-    const std::optional<std::vector<std::uint8_t>>& textBytes, bool result, std::int64_t code) {
+void QYUpdateResItemContent::OnDownRemonteFile(const std::filesystem::path& received, bool result,
+                                               std::int64_t code) {
   static_cast<void>(code);
-  if (!result || !textBytes) {
+  if (!result) {
     ToolsUI->OnDownLoadFile(shared_from_this(), false);
     return;
   }
-  const std::string md5 = FileCheckMd5(textBytes->data(), textBytes->size());
+  const std::optional<std::string> md5 = FileCheckMd5OfFile(received);
   const std::string listed = UpdateFileItem.md5.value_or("");
-  if (!UpdateFileItem.md5 || !listed.starts_with(md5)) {
-    LogError("Md5 Error " + PathText() + " curMd5 " + md5 + "  recordMd5 " + listed);
+  if (!md5 || !UpdateFileItem.md5 || !listed.starts_with(*md5)) {
+    LogError("Md5 Error " + PathText() + " curMd5 " + md5.value_or("") + "  recordMd5 " +
+             LogPrefix(listed));
+    try {
+      io::DeleteFile(received);
+    } catch (const io::IoError& error) {
+      LogError(error.what());
+    }
     ToolsUI->OnDownLoadFile(shared_from_this(), false);
     return;
   }
   bool written = false;
   if (const auto stored = UpdateFileItem.CheckedMd5Path(MainIoUtils::BundlePath())) {
     try {
-      // Through a temporary name: a file cut short by the process dying never carries the
-      // MD5 name, which a later launch would take as finished.
-      io::WriteFile(*stored, *textBytes);
+      io::Move(received, *stored);
       written = io::IsFile(*stored);
     } catch (const io::IoError& error) {
       LogError(error.what());
@@ -205,15 +235,17 @@ void QXCheckUpdateUtil::OnDownLoadFile(const Item& mainFileDTOItem, bool result)
   }
 }
 
-void QXCheckUpdateUtil::LoadItemBytes(std::string url, BytesCallback OnResult) {
+void QXCheckUpdateUtil::LoadItemFile(std::string url, std::string path, FileCallback OnResult,
+                                     std::uint64_t maxBytes) {
   ++m_OpenRequests;
   // The fetch ends with this component, so the count it reaches is still there.
-  LoadBytes(std::move(url), [this, OnResult = std::move(OnResult)](
-                                const std::optional<std::vector<std::uint8_t>>& bytes, bool result,
-                                std::int64_t code) {
-    --m_OpenRequests;
-    OnResult(bytes, result, code);
-  });
+  LoadFile(
+      std::move(url), std::move(path),
+      [this, OnResult = std::move(OnResult)](bool result, std::int64_t code) {
+        --m_OpenRequests;
+        OnResult(result, code);
+      },
+      maxBytes);
 }
 
 void QXCheckUpdateUtil::RectryDownLeftRes() {

@@ -96,8 +96,10 @@ class QXCheckUpdateUtil : public QXBaseMono {
 
   // Requests of the current pass that have started and not yet ended.
   std::size_t OpenRequests() const { return m_OpenRequests; }
-  // An item's fetch, counted among the open requests until its callback has run.
-  void LoadItemBytes(std::string url, BytesCallback OnResult);
+  // An item's fetch into the file at path, counted among the open requests until its callback
+  // has run.
+  void LoadItemFile(std::string url, std::string path, FileCallback OnResult,
+                    std::uint64_t maxBytes);
 
  private:
   // The counters of step 12 as the pass rules read them.

@@ -178,7 +178,7 @@ bool QXCopyToScardUtil::AllFilesLegal() {
     const std::string path = bundle + std::string(key);
     const std::optional<std::filesystem::path> checked = CheckedKeyPath(bundle, key);
     if (!checked || !io::IsFile(*checked)) {
-      LogError("BundleFilesLegal filePath not exit" + path);
+      LogError("BundleFilesLegal filePath not exit" + LogPrefix(path));
       return false;
     }
     std::string md5;
@@ -191,8 +191,8 @@ bool QXCopyToScardUtil::AllFilesLegal() {
     }
     const std::string listed = item.md5.value_or("");
     if (!item.md5 || !listed.starts_with(md5)) {
-      LogError("BundleFilesLegal Mdt not Match" + path + " confire md5  " + listed + "  calcMd5 " +
-               md5);
+      LogError("BundleFilesLegal Mdt not Match" + LogPrefix(path) + " confire md5  " +
+               LogPrefix(listed) + "  calcMd5 " + md5);
       return false;
     }
   }

@@ -23,7 +23,7 @@ void QXUpdateUtil::Update_Step1() {
       [this](const std::string& txt, bool result, std::int64_t code) {
         OnUpdate_Step1(txt, result, code);
       },
-      -1);
+      -1, AddressRules::kPackaged);
 }
 
 void QXUpdateUtil::OnUpdate_Step1(const std::string& txt, bool result, std::int64_t code) {

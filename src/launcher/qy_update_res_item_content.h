@@ -12,12 +12,15 @@
 // disk. Main thread only.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "launcher/launcher_log.h"
 #include "launcher/update_file_item.h"
 
 namespace launcher {
@@ -33,11 +36,17 @@ class QYUpdateResItemContent : public std::enable_shared_from_this<QYUpdateResIt
   QXCheckUpdateUtil* ToolsUI;
 
   void StartDownLoadRemoteFile();
-  void OnDownRemonteFile(const std::optional<std::vector<std::uint8_t>>& textBytes, bool result,
-                         std::int64_t code);
+  // The checks and the move of a download that went to the file received.
+  void OnDownRemonteFile(const std::filesystem::path& received, bool result, std::int64_t code);
 
-  // The entry's path as the log lines show it.
-  std::string PathText() const { return UpdateFileItem.path.value_or(""); }
+  // The entry's path as the log lines show it (a prefix of one that runs long).
+  std::string PathText() const { return LogPrefix(UpdateFileItem.path.value_or("")); }
 };
+
+// Where the download of the entry path, to be stored as stored, is written as it arrives.
+// Entries of one content download side by side, so the name tells them apart by path; the same
+// entry's next attempt replaces what an interrupted one left.
+std::filesystem::path DownloadTemporaryPath(const std::filesystem::path& stored,
+                                            std::string_view path);
 
 }  // namespace launcher

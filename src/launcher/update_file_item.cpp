@@ -1,10 +1,10 @@
 #include "launcher/update_file_item.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <stdexcept>
-#include <algorithm>
 
 #include "launcher/file_check_rule.h"
 #include "platform/io/checked_path.h"

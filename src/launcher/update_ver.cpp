@@ -10,6 +10,7 @@
 #include "launcher/text_pieces.h"
 #include "platform/json/record.h"
 #include "platform/json/strict_json.h"
+#include "platform/web/address_escape.h"
 
 namespace launcher {
 
@@ -20,7 +21,8 @@ std::optional<std::int64_t> Number(std::string_view piece, std::string_view fiel
                                    std::string_view whole) {
   const std::optional<std::int32_t> n = ParseInt32(piece);
   if (!n) {
-    LogError(fmt::format("Version piece \"{}\" of {} \"{}\" is not a number", piece, field, whole));
+    LogError(fmt::format("Version piece \"{}\" of {} \"{}\" is not a number", LogPrefix(piece),
+                         field, LogPrefix(whole)));
     return std::nullopt;
   }
   return *n;
@@ -47,18 +49,18 @@ MainVersionDataN Read(std::string_view ver) {
 
 void UpdateVer::LoadVersion(const std::string& ver) {
   VersionStr = ver;
-  LogInfo(" MainUpdate Version  " + ver);
+  LogInfo(" MainUpdate Version  " + LogPrefix(ver));
   if (ver.empty()) return;
   try {
     MainVersionData = Read(ver);
   } catch (const platform::json::JsonError& error) {
-    LogError(fmt::format("ReadVersion {}ver {}", error.what(), ver));
+    LogError(fmt::format("ReadVersion {}ver {}", error.what(), LogPrefix(ver)));
     MainVersionData = MainVersionDataN();
   }
 }
 
 void UpdateVer::LoadRemoteVersion(const std::string& ver) {
-  LogInfo(" MainUpdate LoadRemoteVersion Version  " + ver);
+  LogInfo(" MainUpdate LoadRemoteVersion Version  " + LogPrefix(ver));
   if (!ver.empty()) {
     try {
       MainVersionData = Read(SkipByteOrderMark(ver));
@@ -93,13 +95,13 @@ std::int64_t UpdateVer::GetSmallVersion() const {
 
 std::int64_t UpdateVer::GetTipsVersion() const {
   const std::string& tips = MainVersionData.tipsV;
-  LogInfo("Tipsv " + tips);
+  LogInfo("Tipsv " + LogPrefix(tips));
   std::int64_t result = -1;
   if (!tips.empty()) {
     const std::vector<std::string_view> items = Split(tips, ',');
     LogInfo(fmt::format("11 Tipsv {}", items.size()));
     for (std::string_view item : items) {
-      LogInfo(fmt::format("22 Tipsv {}", item));
+      LogInfo(fmt::format("22 Tipsv {}", LogPrefix(item)));
       const auto value = BigOf(item, "tipsV", tips);
       if (value && *value > result) result = *value;
     }
@@ -115,7 +117,7 @@ std::string UpdateVer::GetUrl() const {
 
 std::string UpdateVer::GetFileUrl(std::string_view fileName) const {
   const std::string base = MainVersionData.data ? MainVersionData.data->url : std::string();
-  return base + "/" + std::string(fileName);
+  return base + "/" + platform::web::EscapePath(fileName);
 }
 
 }  // namespace launcher

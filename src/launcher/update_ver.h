@@ -45,7 +45,8 @@ class UpdateVer {
   const std::string& GetVerDic() const { return MainVersionData.v; }
   // The store package to open for a store update (by the distribution channel).
   std::string GetUrl() const;
-  // data.url + "/" + fileName; data.url counts as "" when the record has no data.
+  // data.url + "/" + fileName with each segment of fileName percent-encoded (names from a file
+  // list may hold blanks, "#", "?" or "%"); data.url counts as "" when the record has no data.
   std::string GetFileUrl(std::string_view fileName) const;
 };
 

@@ -70,7 +70,7 @@ Versions Versions::FromString(std::string_view define) {
   const std::vector<std::string_view> runs = DigitRuns(text);
   Versions version;
   const auto fail = [&](std::string_view what) {
-    LogError(fmt::format("Versions.FromString: {} in \"{}\"", what, text));
+    LogError(fmt::format("Versions.FromString: {} in \"{}\"", what, LogPrefix(text)));
     return version;
   };
   // Filled in order, so a failure leaves the later fields at 0.

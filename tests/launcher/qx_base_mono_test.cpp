@@ -73,6 +73,7 @@ TEST_F(QXBaseMonoTest, TextGetOutcomes) {
   server.ServeStatus("/broken", 500, "oops");
   server.ServeDelayed("/slow", "late", 5s);
   server.ServeTruncated("/cut", "0123456789", 4);
+  server.ServeText("/huge", std::string(QXBaseMono::MaxTextBytes + 1, ' ') + "{}");
   struct Case {
     std::string url;
     int timeout;
@@ -83,7 +84,7 @@ TEST_F(QXBaseMonoTest, TextGetOutcomes) {
       {server.Url("/ok"), 100, "body", true, 0},      {server.Url("/empty"), 0, "", true, 0},
       {server.Url("/missing"), -1, "", false, 404},   {server.Url("/broken"), 100, "", false, 500},
       {server.Url("/slow"), 1, "", false, 0},         {server.Url("/cut"), 100, "", false, 200},
-      {server.ResettingUrl("/x"), 100, "", false, 0},
+      {server.ResettingUrl("/x"), 100, "", false, 0}, {server.Url("/huge"), 100, "", false, 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -126,9 +127,9 @@ TEST_F(QXBaseMonoTest, ByteGetKeepsNoBytesApartFromEmptyBytes) {
   server.ServeBytes("/none", {});
   server.ServeStatus("/missing", 404);
   std::vector<Outcome> outcomes;
-  mono->LoadBytes(server.Url("/bin"), BytesInto(outcomes));
-  mono->LoadBytes(server.Url("/none"), BytesInto(outcomes));
-  mono->LoadBytes(server.Url("/missing"), BytesInto(outcomes));
+  mono->LoadBytes(server.Url("/bin"), BytesInto(outcomes), 1 << 20);
+  mono->LoadBytes(server.Url("/none"), BytesInto(outcomes), 1 << 20);
+  mono->LoadBytes(server.Url("/missing"), BytesInto(outcomes), 1 << 20);
   Until(outcomes, 3);
   for (const Outcome& o : outcomes) {
     if (o.code == 404) {
@@ -148,7 +149,7 @@ TEST_F(QXBaseMonoTest, AStalledByteGetFailsByTheStallRule) {
       {.stallTimeout = 300ms, .secondLength = 50ms, .caFile = ""});
   server.ServeStalled("/stall", "abcdef", 3);
   std::vector<Outcome> outcomes;
-  mono->LoadBytes(server.Url("/stall"), BytesInto(outcomes));
+  mono->LoadBytes(server.Url("/stall"), BytesInto(outcomes), 1 << 20);
   Until(outcomes, 1);
   EXPECT_FALSE(outcomes[0].ok);
   EXPECT_FALSE(outcomes[0].bytes.has_value());
@@ -234,17 +235,36 @@ TEST_F(QXBaseMonoTest, FileAndPackageAddresses) {
   testing_support::ZipBuilder()
       .AddDeflated("assets/bundle/VersionTemp", R"({"v":"1.2.0"})")
       .Write(device->device.PackagePath());
+  const std::string file = "file://" + (data / "local.txt").string();
+  const std::string packaged = device->device.PackagedAssetsAddress() + "/bundle/VersionTemp";
+  const auto packagedRules = QXBaseMono::AddressRules::kPackaged;
   std::vector<Outcome> outcomes;
-  mono->Load("file://" + (data / "local.txt").string(), Into(outcomes), -1);
+  mono->Load(file, Into(outcomes), -1, packagedRules);
   Until(outcomes, 1);
-  mono->Load(device->device.PackagedAssetsAddress() + "/bundle/VersionTemp", Into(outcomes), -1);
+  mono->Load(packaged, Into(outcomes), -1, packagedRules);
   Until(outcomes, 2);
-  mono->Load(device->device.PackagedAssetsAddress() + "/bundle/none", Into(outcomes), -1);
+  mono->Load(device->device.PackagedAssetsAddress() + "/bundle/none", Into(outcomes), -1,
+             packagedRules);
   Until(outcomes, 3);
   EXPECT_EQ(outcomes[0].text, "from a file");
   EXPECT_EQ(outcomes[1].text, R"({"v":"1.2.0"})");
   EXPECT_FALSE(outcomes[2].ok);
   EXPECT_EQ(outcomes[2].code, 0);
+
+  // The same addresses out of a record are never read.
+  log->Clear();
+  mono->Load(file, Into(outcomes), -1);
+  Until(outcomes, 4);
+  mono->Load(packaged, Into(outcomes), -1);
+  Until(outcomes, 5);
+  for (std::size_t i : {3u, 4u}) {
+    EXPECT_FALSE(outcomes[i].ok);
+    EXPECT_EQ(outcomes[i].text, "");
+    EXPECT_EQ(outcomes[i].code, 0);
+  }
+  EXPECT_EQ(Errors(), (std::vector<std::string>{
+                          "0 error file address refused: " + file + " url " + file,
+                          "0 error package address refused: " + packaged + " url " + packaged}));
 }
 
 TEST_F(QXBaseMonoTest, PlainHttpToAnotherHostIsRefused) {

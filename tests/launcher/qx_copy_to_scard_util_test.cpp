@@ -13,12 +13,14 @@
 #include "launcher/main_io_utils.h"
 #include "launcher/runtime_settings.h"
 #include "platform/io/file_ops.h"
+#include "support/hostile_zip.h"
 #include "update_chain_fixture.h"
 
 namespace launcher {
 namespace {
 
 namespace fs = std::filesystem;
+namespace io = platform::io;
 using launcher_testing::ResourceSet;
 
 const ResourceSet kPackaged{"1.0.0", {{"a", "alpha"}, {"sub/d", "deeper"}}};
@@ -146,6 +148,28 @@ TEST_F(CopyTest, AMissingPackagedVersionFileOpensDialog1001) {
   ASSERT_TRUE(DialogOpen(1001));
   EXPECT_EQ(Errors().at(Errors().size() - 2),
             "bundleVerPathTemp not ext" + MainIoUtils::BundlePath() + "VersionTemp");
+  Frames(10);
+  EXPECT_EQ(Entries(), 0);
+}
+
+TEST_F(CopyTest, APackageWhoseEntriesOverlapOpensDialog1001) {
+  // Complete but for the overlap: "b" lies inside the data of "a", and the list vouches for both
+  // as they read.
+  const std::string inner = "deeper";
+  const std::string outer = testing_support::OverlappingOuterContent("assets/bundle/b", inner);
+  const ResourceSet listed{"1.0.0", {{"a", outer}, {"b", inner}}};
+  io::WriteFile(
+      device->device.PackagePath(),
+      testing_support::OverlappingZip("assets/bundle/a", "assets/bundle/b", inner,
+                                      {{"assets/bundle/FileList", listed.FileListJson()},
+                                       {"assets/bundle/VersionTemp", VersionJson(listed)}}));
+  StartCopy();
+  ASSERT_TRUE(DialogOpen(1001));
+  EXPECT_NE(Errors().at(Errors().size() - 2).find("the archive has entries that overlap"),
+            std::string::npos)
+      << Errors().at(Errors().size() - 2);
+  EXPECT_FALSE(fs::exists(MainIoUtils::BundlePath() + "a"));
+  EXPECT_FALSE(fs::exists(MainIoUtils::BundlePath() + "b"));
   Frames(10);
   EXPECT_EQ(Entries(), 0);
 }

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "launcher/file_check_rule.h"
+#include "launcher/launcher_log.h"
 #include "launcher/main_io_utils.h"
+#include "launcher/qx_base_mono.h"
+#include "launcher/qy_update_res_item_content.h"
 #include "launcher/runtime_settings.h"
 #include "launcher/tidy_up.h"
 #include "launcher/update_file_data.h"
@@ -120,6 +123,34 @@ TEST_F(UpdateTest, EveryFaultEndsInItsDialogAndTheUpdateFinishesOnceItIsGone) {
       {"file list without Files", [&] { server.ServeText(list, "{}"); }, 1009},
       {"file list negative size",
        [&] { server.ServeText(list, R"({"Files":{"a.txt":{"path":"a.txt","size":-5}}})"); }, 1009},
+      {"file list on the device's own files",
+       [&] {
+         const fs::path local = device->root.path() / "local";
+         platform::io::CreateFolders(local);
+         platform::io::WriteFile(local / "FileList", kRemote.FileListJson());
+         server.ServeJson("/version",
+                          R"({"v":"1.0.1","data":{"url":"file://)" + local.string() + R"("}})");
+       },
+       1009, false},
+      {"file list beyond the text bound",
+       [&] {
+         server.ServeText(list,
+                          std::string(QXBaseMono::MaxTextBytes, ' ') + kRemote.FileListJson());
+       },
+       1009},
+      {"file list address of megabytes",
+       [&] {
+         server.ServeJson("/version", R"({"v":"1.0.1","data":{"url":")" +
+                                          server.Url("/" + std::string(3 << 20, 'u')) + R"("}})");
+       },
+       1009, false},
+      {"version beyond the text bound",
+       [&] {
+         server.ServeJson("/version",
+                          std::string(QXBaseMono::MaxTextBytes, ' ') + VersionJson(kRemote));
+       },
+       1010},
+      {"file without end", [&] { server.ServeText(file, body + std::string(1 << 20, '+')); }, 1012},
       {"file 404", [&] { server.ServeStatus(file, 404); }, 1012},
       {"file 500", [&] { server.ServeStatus(file, 500); }, 1012},
       {"file truncated", [&] { server.ServeTruncated(file, body, 5); }, 1012},
@@ -163,6 +194,7 @@ TEST_F(UpdateTest, EveryFaultEndsInItsDialogAndTheUpdateFinishesOnceItIsGone) {
     ASSERT_TRUE(RunUntil([&] { return !OpenDialogs().empty(); }));
     Frames(3);
     EXPECT_EQ(OpenDialogs(), std::vector<int>{fault.dialog});
+    for (const std::string& line : Errors()) EXPECT_LT(line.size(), 4 * kLogPrefixBytes);
     EXPECT_EQ(Entries(), 0);
     EXPECT_FALSE(fs::exists(MainIoUtils::BundlePath() + kRemote.Md5Of("a.txt")))
         << "nothing unchecked is stored";
@@ -349,7 +381,7 @@ TEST_F(UpdateTest, ResumesAfterTheProcessDiedMidDownload) {
   // What a write cut short by the dying process would leave: never taken as finished.
   const fs::path stored = MainIoUtils::BundlePath() + kRemote.Md5Of(late);
   platform::io::CreateFolders(stored.parent_path());
-  std::ofstream(platform::io::TemporaryNameFor(stored)) << "new in";
+  std::ofstream(DownloadTemporaryPath(stored, late)) << "new in";
   Publish(kRemote);
   Launch();
   ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
@@ -463,6 +495,26 @@ TEST_F(UpdateTest, AKillAtAnyStepOfTheTidyUpLeavesEveryPathWholeAndTheNextLaunch
   EXPECT_GT(stepCount, kShapeNew.files.size()) << "the plan removes what is in the way";
 }
 
+TEST_F(UpdateTest, NamesThatNeedEscapingAreDownloadedUnderTheirOwnNames) {
+  // "%41.txt" and "A.txt" side by side: a raw "%41" would fetch the other file.
+  ResourceSet remote = kPackaged;
+  remote.version = "1.0.1";
+  remote.files.insert(remote.files.end(), {{"my file.txt", "blank"},
+                                           {"a#b/c?d=1.txt", "hash and query"},
+                                           {"%41.txt", "percent"},
+                                           {"A.txt", "capital"},
+                                           {"niveau/é.json", "accent"}});
+  Publish(remote);
+  Launch();
+  ASSERT_TRUE(RunUntil([&] { return Entries() > 0 || !OpenDialogs().empty(); }));
+  EXPECT_TRUE(OpenDialogs().empty());
+  EXPECT_EQ(Entries(), 1);
+  ExpectBundleHolds(remote);
+  for (const char* name : {"my file.txt", "a#b/c?d=1.txt", "%41.txt", "A.txt", "niveau/é.json"}) {
+    EXPECT_EQ(server.RequestCount(CdnPath(remote, name)), 1u) << name;
+  }
+}
+
 TEST_F(UpdateTest, HostileFileListsWriteNothingOutsideTheBundle) {
   const std::string md5 = FileCheckMd5(std::string("evil"));
   auto entry = [&](const std::string& key, const std::string& path, const std::string& sum) {
@@ -482,6 +534,12 @@ TEST_F(UpdateTest, HostileFileListsWriteNothingOutsideTheBundle) {
       {"md5 parent", "{\"Files\":{" + entry("ok", "ok", "..") + "}}", 1012},
       // A store file's name where a digest belongs: the store file is never taken as fetched.
       {"md5 a store file", "{\"Files\":{" + entry("x.txt", "x.txt", "c.txt") + "}}", 1012},
+      {"megabytes of name and md5",
+       "{\"Files\":{" +
+           entry(std::string(1 << 20, 'n'), std::string(1 << 20, 'n'),
+                 md5 + std::string(1 << 20, 'f')) +
+           "}}",
+       1012},
       {"duplicate",
        "{\"Files\":{" + entry("a.txt", "a.txt", md5) + "," + entry("a.txt", "../evil", md5) + "}}",
        1009},
@@ -500,6 +558,7 @@ TEST_F(UpdateTest, HostileFileListsWriteNothingOutsideTheBundle) {
     ASSERT_TRUE(RunUntil([&] { return !OpenDialogs().empty(); }));
     EXPECT_EQ(OpenDialogs(), std::vector<int>{c.dialog});
     EXPECT_EQ(FilesOutsideBundle(), before);
+    for (const std::string& line : Errors()) EXPECT_LT(line.size(), 4 * kLogPrefixBytes);
     EXPECT_EQ(server.RequestCount(CdnPath(kRemote, "ok")), 0u);
     EXPECT_FALSE(fs::exists(device->root.path() / "evil"));
     EXPECT_FALSE(fs::exists(device->device.DataFolder() / "evil"));

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "launcher/launcher_log.h"
 #include "launcher/main_io_utils.h"
 #include "launcher/runtime_settings.h"
 #include "launcher_test.h"
@@ -108,6 +109,23 @@ TEST_F(UpdateVerTest, RemoteLoadNormalisesAndLocalLoadReadsItBack) {
             std::string::npos);
 }
 
+TEST_F(UpdateVerTest, FileAddressesEscapeEachSegmentOfTheName) {
+  UpdateVer remote;
+  remote.LoadRemoteVersion(R"({"v":"1.2.4","data":{"url":"https://cdn.example/r/1.2.4"}})");
+  const struct {
+    const char* name;
+    const char* url;
+  } cases[] = {
+      {"FileList", "https://cdn.example/r/1.2.4/FileList"},
+      {"ui/Atlas-2_b~x.bundle", "https://cdn.example/r/1.2.4/ui/Atlas-2_b~x.bundle"},
+      {"ui/my atlas.png", "https://cdn.example/r/1.2.4/ui/my%20atlas.png"},
+      {"a#b/c?d=1", "https://cdn.example/r/1.2.4/a%23b/c%3Fd%3D1"},
+      {"%41.txt", "https://cdn.example/r/1.2.4/%2541.txt"},
+      {"niveau/é.json", "https://cdn.example/r/1.2.4/niveau/%C3%A9.json"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(remote.GetFileUrl(c.name), c.url) << c.name;
+}
+
 TEST_F(UpdateVerTest, UnreadableTextsGiveTheDefaultRecord) {
   UpdateVer local;
   local.LoadVersion(R"({"v":"1.2.3"})");
@@ -131,6 +149,38 @@ TEST_F(UpdateVerTest, UnreadableTextsGiveTheDefaultRecord) {
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_TRUE(Errors()[0].starts_with("ReadVersion ")) << Errors()[0];
   EXPECT_EQ(Infos(), std::vector<std::string>{" MainUpdate LoadRemoteVersion Version  not json"});
+}
+
+TEST_F(UpdateVerTest, OutsideTextsReachTheLogOnlyAsABoundedPrefix) {
+  const std::string fill(kLogPrefixBytes, 'x');
+  const struct {
+    std::string text;
+    std::string logged;
+  } cases[] = {
+      {"short", "short"},
+      {fill, fill},
+      {fill + "y", fill + "... (1025 bytes)"},
+      // "é" is two bytes: a cut between them would write half a character.
+      {fill.substr(1) + "é", fill.substr(1) + "... (1025 bytes)"},
+      {fill.substr(2) + "€z", fill.substr(2) + "... (1026 bytes)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LogPrefix(c.text), c.logged) << c.text.size();
+
+  // A version answer of megabytes: every line it reaches stays short.
+  const std::string huge = R"({"v":"1.2.3","custom":")" + std::string(8 << 20, 'c') + "\"}";
+  UpdateVer remote;
+  remote.LoadRemoteVersion(huge);
+  UpdateVer local;
+  local.LoadVersion(huge.substr(0, huge.size() - 1));
+  ASSERT_EQ(Errors().size(), 1u);
+  ASSERT_EQ(Infos().size(), 2u);
+  for (const std::string& line : {Infos()[0], Infos()[1], Errors()[0]}) {
+    EXPECT_LT(line.size(), 2 * kLogPrefixBytes);
+  }
+  EXPECT_EQ(Infos()[0], " MainUpdate LoadRemoteVersion Version  " +
+                            huge.substr(0, kLogPrefixBytes) + "... (" +
+                            std::to_string(huge.size()) + " bytes)");
+  EXPECT_EQ(remote.MainVersionData.custom.size(), std::size_t{8} << 20);
 }
 
 TEST_F(UpdateVerTest, StorePackageByChannel) {

@@ -2,9 +2,13 @@
 // Internal to platform_web: the state one WebRequest shares with the worker.
 
 #include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
+#include "platform/web/web_request.h"
 #include "platform/web/web_result.h"
 
 namespace platform::web::detail {
@@ -18,6 +22,9 @@ struct Transfer {
   std::string body;
   std::string contentType;
   int timeoutSeconds = 0;
+  AddressRules rules = AddressRules::kRemote;
+  std::uint64_t maxBodyBytes = std::numeric_limits<std::uint64_t>::max();
+  std::filesystem::path saveTo;  // empty: the body is held in memory
 
   // Main thread only.
   bool sent = false;

@@ -2,11 +2,15 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <list>
 #include <mutex>
@@ -53,8 +57,16 @@ bool IsLoopbackHost(std::string host) {
   return false;
 }
 
-// Why url may not be fetched, or "" when it may. Redirect targets may not be file addresses.
-std::string Refusal(const std::string& url, bool redirect) {
+std::string TooLarge(std::uint64_t maxBytes) {
+  return fmt::format("answer larger than {} bytes refused", maxBytes);
+}
+
+// Why url may not be fetched under rules, or "" when it may. Redirect targets may never be file
+// addresses: only the caller knows which addresses it built itself.
+std::string Refusal(const std::string& url, bool redirect, AddressRules rules) {
+  if (url.starts_with(kJarPrefix)) {
+    return rules == AddressRules::kPackaged && !redirect ? "" : "package address refused: " + url;
+  }
   CURLU* parsed = curl_url();
   struct Free {
     CURLU* u;
@@ -70,7 +82,10 @@ std::string Refusal(const std::string& url, bool redirect) {
   const std::string scheme = Lower(rawScheme);
   curl_free(rawScheme);
   if (scheme == "https") return "";
-  if (scheme == "file") return redirect ? "redirect to a file address refused: " + url : "";
+  if (scheme == "file") {
+    if (redirect) return "redirect to a file address refused: " + url;
+    return rules == AddressRules::kPackaged ? "" : "file address refused: " + url;
+  }
   if (scheme != "http") return "unsupported address " + url;
   char* rawHost = nullptr;
   std::string host;
@@ -96,7 +111,7 @@ WebResult Failure(std::int64_t code, std::string error) {
   return result;
 }
 
-WebResult ReadJar(const std::string& url) {
+WebResult ReadJar(const std::string& url, std::uint64_t maxBytes) {
   const std::size_t bang = url.find("!/", kJarPrefix.size());
   if (bang == std::string::npos) return Failure(0, "malformed address " + url);
   const std::string file = url.substr(kJarPrefix.size(), bang - kJarPrefix.size());
@@ -105,13 +120,82 @@ WebResult ReadJar(const std::string& url) {
     zip::ZipArchive archive{std::filesystem::path(file)};
     const zip::ZipEntry* entry = archive.Find(name);
     if (!entry || !entry->isFile) return Failure(0, "no entry " + name + " in " + file);
+    if (entry->size > maxBytes) return Failure(0, TooLarge(maxBytes));
     WebResult result;
     result.ok = true;
-    result.body = archive.ReadAll(*entry);
+    result.body = archive.ReadAll(*entry, maxBytes);
     return result;
-  } catch (const zip::ZipError& e) {
+  } catch (const std::exception& e) {
     return Failure(0, e.what());
   }
+}
+
+// The file a saved body goes to, written as the bytes arrive. Each answer (a redirect brings a
+// new one) starts it afresh; it is removed unless Keep succeeds, also when it was never
+// opened (a stale file of an earlier attempt must not pass for this answer).
+class BodyFile {
+ public:
+  explicit BodyFile(std::filesystem::path path) : path_(std::move(path)) {}
+  ~BodyFile() {
+    Close();
+    if (!kept_) ::unlink(path_.c_str());
+  }
+  BodyFile(const BodyFile&) = delete;
+  BodyFile& operator=(const BodyFile&) = delete;
+
+  // The next Write starts the file over.
+  void Restart() { Close(); }
+  bool Write(const char* data, std::size_t size) {
+    if (fd_ < 0 && !Open()) return false;
+    while (size > 0) {
+      const ssize_t n = ::write(fd_, data, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return Fail("cannot write");
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  // Ends the file (created empty for an empty body) and keeps it.
+  bool Keep() {
+    if (fd_ < 0 && !Open()) return false;
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) return Fail("cannot write");
+    kept_ = true;
+    return true;
+  }
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool Open() {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) return Fail("cannot open for writing");
+    return true;
+  }
+  bool Fail(const char* what) {
+    error_ = fmt::format("{} {}: {}", what, path_.string(), std::strerror(errno));
+    return false;
+  }
+  void Close() {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  }
+
+  std::filesystem::path path_;
+  int fd_ = -1;
+  bool kept_ = false;
+  std::string error_;
+};
+
+// Writes a body read whole (a package entry) to its file.
+WebResult SaveWhole(WebResult result, const std::filesystem::path& path) {
+  if (!result.ok) return result;
+  BodyFile file(path);
+  const std::vector<std::uint8_t> body = std::move(result.body);
+  result.body.clear();
+  if (!file.Write(reinterpret_cast<const char*>(body.data()), body.size()) || !file.Keep()) {
+    return Failure(0, file.Error());
+  }
+  return result;
 }
 
 }  // namespace
@@ -124,6 +208,13 @@ struct Running {
   std::string url;
   bool post = false;
   std::vector<std::uint8_t> body;
+  std::optional<BodyFile> file;  // instead of body, when the request saves it
+  std::uint64_t received = 0;    // body bytes of the current answer
+  std::uint64_t maxBody = 0;
+  // Why the body callback stopped the transfer; "" when it did not. outOfMemory: it stopped
+  // because memory ran out, when not even that text could be made.
+  std::string writeError;
+  bool outOfMemory = false;
   std::string statusLine;
   Clock::time_point lastData;
   std::optional<Clock::time_point> deadline;
@@ -161,6 +252,12 @@ struct Core {
   void Done(std::list<Running>::iterator it, CURLcode code);
   void Finish(std::list<Running>::iterator it, WebResult result);
   void Drop(std::list<Running>::iterator it);
+  // Runs one step of transfer's life on the worker. An exception of any type (a body too large
+  // for memory, a broken package) fails that transfer with its message: one leaving the worker
+  // thread would end the process.
+  template <class Step>
+  void Contain(const std::shared_ptr<Transfer>& transfer, Step&& step) noexcept;
+  void Fail(const std::shared_ptr<Transfer>& transfer, const char* why) noexcept;
 };
 
 namespace {
@@ -169,30 +266,61 @@ namespace {
 // arrives without regrowth, and a false length from a server costs no more than this.
 constexpr curl_off_t kMaxReserve = curl_off_t{64} << 20;
 
+// Returning less than n aborts the transfer (CURLE_WRITE_ERROR); writeError says why. Nothing
+// may be thrown through the library's C frames.
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* run = static_cast<Running*>(user);
   const std::size_t n = size * count;
-  if (run->body.empty()) {
-    curl_off_t announced = -1;
-    if (curl_easy_getinfo(run->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
-        announced > 0) {
-      run->body.reserve(static_cast<std::size_t>(std::min(announced, kMaxReserve)));
-    }
-  }
-  run->body.insert(run->body.end(), data, data + n);
   run->lastData = Clock::now();
-  return n;
+  try {
+    if (run->received == 0) {
+      curl_off_t announced = -1;
+      if (curl_easy_getinfo(run->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) ==
+              CURLE_OK &&
+          announced > 0) {
+        if (static_cast<std::uint64_t>(announced) > run->maxBody) {
+          run->writeError = TooLarge(run->maxBody);
+          return 0;
+        }
+        if (!run->file) {
+          run->body.reserve(static_cast<std::size_t>(std::min(announced, kMaxReserve)));
+        }
+      }
+    }
+    if (n > run->maxBody - run->received) {
+      run->writeError = TooLarge(run->maxBody);
+      return 0;
+    }
+    if (run->file) {
+      if (!run->file->Write(data, n)) {
+        run->writeError = run->file->Error();
+        return 0;
+      }
+    } else {
+      run->body.insert(run->body.end(), data, data + n);
+    }
+    run->received += n;
+    return n;
+  } catch (...) {
+    run->outOfMemory = true;
+  }
+  return 0;
 }
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto* run = static_cast<Running*>(user);
   const std::size_t n = size * count;
   std::string_view line(data, n);
+  run->lastData = Clock::now();
   if (line.starts_with("HTTP/")) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-    run->statusLine = std::string(line);
+    try {
+      run->statusLine = std::string(line);
+    } catch (...) {
+      run->outOfMemory = true;
+      return 0;
+    }
   }
-  run->lastData = Clock::now();
   return n;
 }
 
@@ -236,7 +364,9 @@ bool Core::Configure(Running& run) {
   curl_easy_setopt(easy, CURLOPT_PRIVATE, &run);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, run.error);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+  curl_easy_setopt(
+      easy, CURLOPT_PROTOCOLS_STR,
+      run.transfer->rules == AddressRules::kPackaged ? "http,https,file" : "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);  // followed here, after a check
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -260,25 +390,34 @@ bool Core::Configure(Running& run) {
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
   }
   run.error[0] = '\0';
+  run.writeError.clear();
+  run.outOfMemory = false;
   run.body.clear();
+  run.received = 0;
+  if (run.file) run.file->Restart();
   run.statusLine.clear();
   run.lastData = Clock::now();
   return true;
 }
 
 void Core::Begin(const std::shared_ptr<Transfer>& transfer, const WebSettings& current) {
-  if (transfer->url.starts_with(kJarPrefix)) {
-    Complete(transfer, ReadJar(transfer->url));
+  if (std::string refusal = Refusal(transfer->url, false, transfer->rules); !refusal.empty()) {
+    if (!transfer->saveTo.empty()) ::unlink(transfer->saveTo.c_str());
+    Complete(transfer, Failure(0, std::move(refusal)));
     return;
   }
-  if (std::string refusal = Refusal(transfer->url, false); !refusal.empty()) {
-    Complete(transfer, Failure(0, std::move(refusal)));
+  if (transfer->url.starts_with(kJarPrefix)) {
+    WebResult result = ReadJar(transfer->url, transfer->maxBodyBytes);
+    if (!transfer->saveTo.empty()) result = SaveWhole(std::move(result), transfer->saveTo);
+    Complete(transfer, std::move(result));
     return;
   }
   Running& run = running.emplace_back();
   run.transfer = transfer;
   run.url = transfer->url;
   run.post = transfer->post;
+  run.maxBody = transfer->maxBodyBytes;
+  if (!transfer->saveTo.empty()) run.file.emplace(transfer->saveTo);
   run.stall = current.stallTimeout;
   if (transfer->timeoutSeconds > 0) {
     run.deadline = Clock::now() + current.secondLength * transfer->timeoutSeconds;
@@ -292,6 +431,30 @@ void Core::Begin(const std::shared_ptr<Transfer>& transfer, const WebSettings& c
   }
   Configure(run);
   curl_multi_add_handle(multi, run.easy);
+}
+
+template <class Step>
+void Core::Contain(const std::shared_ptr<Transfer>& transfer, Step&& step) noexcept {
+  try {
+    step();
+    return;
+  } catch (const std::exception& e) {
+    Fail(transfer, e.what());
+  } catch (...) {
+    Fail(transfer, "unknown error");
+  }
+}
+
+void Core::Fail(const std::shared_ptr<Transfer>& transfer, const char* why) noexcept {
+  try {
+    auto it = std::find_if(running.begin(), running.end(),
+                           [&](const Running& r) { return r.transfer == transfer; });
+    if (it != running.end()) Drop(it);
+    Complete(transfer, Failure(0, why));
+  } catch (...) {
+    // Not even the failure could be recorded: the transfer ends without a result.
+    --active;
+  }
 }
 
 void Core::Drop(std::list<Running>::iterator it) {
@@ -310,7 +473,10 @@ void Core::Done(std::list<Running>::iterator it, CURLcode code) {
   long status = 0;
   curl_easy_getinfo(run.easy, CURLINFO_RESPONSE_CODE, &status);
   if (code != CURLE_OK) {
-    std::string error = run.error[0] ? run.error : curl_easy_strerror(code);
+    std::string error = run.outOfMemory           ? "not enough memory for the answer"
+                        : !run.writeError.empty() ? run.writeError
+                        : run.error[0]            ? run.error
+                                                  : curl_easy_strerror(code);
     Finish(it, Failure(status, std::move(error)));
     return;
   }
@@ -320,7 +486,7 @@ void Core::Done(std::list<Running>::iterator it, CURLcode code) {
       status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
   if (redirect && location) {
     std::string target = location;
-    if (std::string refusal = Refusal(target, true); !refusal.empty()) {
+    if (std::string refusal = Refusal(target, true, run.transfer->rules); !refusal.empty()) {
       Finish(it, Failure(status, std::move(refusal)));
       return;
     }
@@ -345,6 +511,10 @@ void Core::Done(std::list<Running>::iterator it, CURLcode code) {
     Finish(it, Failure(status, std::move(error)));
     return;
   }
+  if (run.file && !run.file->Keep()) {
+    Finish(it, Failure(status, run.file->Error()));
+    return;
+  }
   WebResult result;
   result.ok = true;
   result.code = status;
@@ -367,7 +537,7 @@ void Core::Loop() {
         --active;
         continue;
       }
-      Begin(transfer, current);
+      Contain(transfer, [&] { Begin(transfer, current); });
     }
 
     int still = 0;
@@ -379,7 +549,10 @@ void Core::Loop() {
       CURLcode code = message->data.result;
       auto it =
           std::find_if(running.begin(), running.end(), [&](const Running& r) { return &r == run; });
-      if (it != running.end()) Done(it, code);
+      if (it != running.end()) {
+        std::shared_ptr<Transfer> transfer = it->transfer;
+        Contain(transfer, [&] { Done(it, code); });
+      }
     }
 
     // Disposed transfers end here; stalled ones fail.
@@ -391,9 +564,12 @@ void Core::Loop() {
         Drop(it);
         --active;
       } else if (now - it->lastData >= it->stall) {
-        long status = 0;
-        curl_easy_getinfo(it->easy, CURLINFO_RESPONSE_CODE, &status);
-        Finish(it, Failure(status, "no data received for " + DurationText(it->stall)));
+        std::shared_ptr<Transfer> transfer = it->transfer;
+        Contain(transfer, [&] {
+          long status = 0;
+          curl_easy_getinfo(it->easy, CURLINFO_RESPONSE_CODE, &status);
+          Finish(it, Failure(status, "no data received for " + DurationText(it->stall)));
+        });
       } else {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(it->lastData + it->stall - now);

@@ -39,6 +39,30 @@ WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
 
 WebRequest::~WebRequest() { Dispose(); }
 
+WebRequest& WebRequest::Allow(AddressRules rules) {
+  if (!transfer_ || transfer_->disposed || transfer_->sent) {
+    throw std::logic_error("address rules set after Send");
+  }
+  transfer_->rules = rules;
+  return *this;
+}
+
+WebRequest& WebRequest::LimitBody(std::uint64_t maxBytes) {
+  if (!transfer_ || transfer_->disposed || transfer_->sent) {
+    throw std::logic_error("body limit set after Send");
+  }
+  transfer_->maxBodyBytes = maxBytes;
+  return *this;
+}
+
+WebRequest& WebRequest::SaveBodyTo(std::filesystem::path file) {
+  if (!transfer_ || transfer_->disposed || transfer_->sent) {
+    throw std::logic_error("body file set after Send");
+  }
+  transfer_->saveTo = std::move(file);
+  return *this;
+}
+
 WebRequest& WebRequest::Send() {
   if (!transfer_ || transfer_->disposed) throw std::logic_error("Send on a disposed request");
   if (transfer_->sent) throw std::logic_error("request sent twice: " + transfer_->url);

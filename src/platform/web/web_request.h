@@ -7,10 +7,15 @@
 // nothing, so a routine frame that holds the request and dies with its component (destroyed
 // object) ends the transfer cleanly.
 //
-// Addresses: https:// (certificates and host names checked), http:// to loopback hosts only,
-// file://<absolute path>, and jar:file://<zip file>!/<entry> (read through the zip reader).
-// Redirects are followed only to https or loopback addresses. Besides its own time-out, every
-// transfer fails when nothing arrives for WebSettings::stallTimeout (60 s by default).
+// Addresses: https:// (certificates and host names checked) and http:// to loopback hosts only.
+// A request whose address the caller built itself from the installed package may also read
+// file://<absolute path> and jar:file://<zip file>!/<entry> (through the zip reader), once it is
+// marked with Allow(AddressRules::kPackaged); an address that came from outside never can, so a
+// record cannot point a fetch at the device's own files. Redirects are followed only to https or
+// loopback addresses. Besides its own time-out, every transfer fails when nothing arrives for
+// WebSettings::stallTimeout (60 s by default). LimitBody bounds the answer: a longer one (or one
+// announced longer) aborts its transfer and fails, without being held. A large download goes
+// to a file with SaveBodyTo, so that it is never held whole either.
 //
 //   platform::engine::Routine LoadText(std::string url, Callback onResult) {
 //     auto request = platform::web::WebRequest::Get(url, /*timeoutSeconds=*/5);
@@ -18,12 +23,17 @@
 //     onResult(result.ok ? result.Text() : "", result.ok, result.ok ? 0 : result.code);
 //   }
 //
+//   auto packaged = WebRequest::Get(assetsAddress + "/bundle/VersionTemp");
+//   packaged.Allow(AddressRules::kPackaged).LimitBody(4 << 20);
+//
 //   auto post = WebRequest::Post(url, json, "application/json", 0);
 //   co_await post.Send();
 //
 // Main thread only (requests are made, sent, awaited and destroyed there).
 
 #include <coroutine>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -38,6 +48,12 @@ namespace detail {
 struct Transfer;
 }
 
+// The addresses one request may reach.
+enum class AddressRules {
+  kRemote,    // https, or http to a loopback host
+  kPackaged,  // those, file:// and jar:file://
+};
+
 class WebRequest {
  public:
   // A GET; timeoutSeconds <= 0 sets no time-out of its own (the stall rule still holds).
@@ -51,6 +67,15 @@ class WebRequest {
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
   ~WebRequest();  // Dispose
+
+  // Before Send (std::logic_error afterwards): the addresses allowed (kRemote by default), and
+  // the most body bytes accepted (no bound by default).
+  WebRequest& Allow(AddressRules rules);
+  WebRequest& LimitBody(std::uint64_t maxBytes);
+  // Writes the body to file as it arrives instead of holding it (file is created or truncated;
+  // its folder must exist). On success the result's body is empty and file holds the answer's
+  // bytes; a request that fails or is disposed once sent removes file.
+  WebRequest& SaveBodyTo(std::filesystem::path file);
 
   // Starts the transfer. Throws std::logic_error when sent twice or after Dispose.
   WebRequest& Send();

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -41,7 +42,7 @@ class ZipError : public std::runtime_error {
 struct ZipEntry {
   std::string name;         // as stored, "/" as separator
   bool isFile = false;      // false for folder entries (their names end in "/")
-  std::uint64_t size = 0;   // uncompressed
+  std::uint64_t size = 0;   // uncompressed, as the central directory declares it
   std::uint64_t index = 0;  // position in the archive
 };
 
@@ -65,7 +66,9 @@ class ZipEntryStream {
 
 class ZipArchive {
  public:
-  // Opens and indexes the archive; ZipError when it is missing or not a zip file.
+  // Opens and indexes the archive; ZipError when it is missing, not a zip file, or two of its
+  // entries share bytes (a package built so that its entries overlap inflates far beyond its
+  // own size).
   explicit ZipArchive(const std::filesystem::path& file);
   ZipArchive(ZipArchive&& other) noexcept;
   ZipArchive& operator=(ZipArchive&& other) noexcept;
@@ -75,7 +78,12 @@ class ZipArchive {
   // The first entry with exactly this name, or nullptr.
   const ZipEntry* Find(std::string_view name) const;
   ZipEntryStream Open(const ZipEntry& entry) const;
-  std::vector<std::uint8_t> ReadAll(const ZipEntry& entry) const;
+  // The entry's whole content. The buffer grows with the bytes really inflated, never to a
+  // declared size up front; ZipError when more than maxBytes arrive or the count differs from
+  // the declared size.
+  std::vector<std::uint8_t> ReadAll(
+      const ZipEntry& entry,
+      std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max()) const;
   const std::filesystem::path& Path() const { return path_; }
 
  private:

@@ -11,8 +11,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -21,6 +23,7 @@
 #include "platform/io/file_ops.h"
 #include "platform/process/process_state.h"
 #include "platform/web/web_client.h"
+#include "support/hostile_zip.h"
 #include "support/temp_device.h"
 #include "support/test_http_server.h"
 #include "support/zip_builder.h"
@@ -349,7 +352,8 @@ TEST_F(WebRequestTest, FileAndPackageAddresses) {
   };
   for (const Row& row : table) {
     SCOPED_TRACE(row.url);
-    const WebResult result = Fetch(WebRequest::Get(row.url, -1));
+    const WebResult result =
+        Fetch(std::move(WebRequest::Get(row.url, -1).Allow(AddressRules::kPackaged)));
     EXPECT_EQ(result.ok, row.ok);
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.Text(), row.body);
@@ -359,9 +363,99 @@ TEST_F(WebRequestTest, FileAndPackageAddresses) {
       EXPECT_THAT(result.error, HasSubstr(row.error));
     }
   }
-  const WebResult missing = Fetch(WebRequest::Get("file://" + file.string() + ".none"));
+  const WebResult missing = Fetch(std::move(
+      WebRequest::Get("file://" + file.string() + ".none").Allow(AddressRules::kPackaged)));
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.code, 0);
+
+  // Under the rules for addresses that came from outside, none of them is read.
+  for (const std::string& url :
+       {"file://" + file.string(), "FILE://" + file.string(), assets + "/bundle/VersionTemp"}) {
+    SCOPED_TRACE(url);
+    const WebResult refused = Fetch(WebRequest::Get(url, -1));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.code, 0);
+    EXPECT_THAT(refused.body, IsEmpty());
+    EXPECT_EQ(
+        refused.error,
+        (url.starts_with("jar:") ? "package address refused: " : "file address refused: ") + url);
+  }
+}
+
+TEST_F(WebRequestTest, AnswersBeyondTheirLimitFailWithoutBeingHeld) {
+  testing_support::TempDevice device;
+  const auto file = device.device.DataFolder() / "local.txt";
+  io::WriteFile(file, std::string(3000, 'f'));
+  testing_support::ZipBuilder()
+      .AddDeflated("assets/bundle/big", std::string(3000, 'z'))
+      .Write(device.device.PackagePath());
+  // An entry that claims 1 TiB but holds twelve bytes.
+  const auto liar = device.device.DataFolder() / "liar.apk";
+  io::WriteFile(liar, testing_support::LyingSizeZip("assets/bundle/VersionTemp", "twelve bytes",
+                                                    std::uint64_t{1} << 40));
+  server.ServeText("/text", std::string(3000, 't'));
+  server.ServeStalled("/stalled", std::string(3000, 's'), 2000);
+  // Without a length announced, and without an end.
+  httplib::Server endless;
+  std::atomic<bool> endlessStopped{false};
+  endless.Get("/endless", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("application/octet-stream",
+                                          [&](std::size_t, httplib::DataSink& sink) {
+                                            const std::string chunk(1000, 'e');
+                                            if (!sink.write(chunk.data(), chunk.size()))
+                                              endlessStopped = true;
+                                            return !endlessStopped.load();
+                                          });
+  });
+  const int endlessPort = endless.bind_to_any_port("127.0.0.1");
+  std::thread endlessThread([&] { endless.listen_after_bind(); });
+  struct Finally {
+    httplib::Server& server;
+    std::thread& thread;
+    ~Finally() {
+      server.stop();
+      thread.join();
+    }
+  } stopEndless{endless, endlessThread};
+
+  const std::string assets = device.device.PackagedAssetsAddress();
+  const std::string endlessUrl = "http://127.0.0.1:" + std::to_string(endlessPort) + "/endless";
+  struct Row {
+    std::string url;
+    std::uint64_t limit;
+    bool ok;
+    std::string error;
+  };
+  const std::vector<Row> table = {
+      {server.Url("/text"), 3000, true, ""},
+      {server.Url("/text"), 2999, false, "answer larger than 2999 bytes refused"},
+      // Refused on its announced length: the stall after 2000 bytes is never waited for.
+      {server.Url("/stalled"), 2500, false, "answer larger than 2500 bytes refused"},
+      {endlessUrl, 50000, false, "answer larger than 50000 bytes refused"},
+      {"file://" + file.string(), 3000, true, ""},
+      {"file://" + file.string(), 100, false, "answer larger than 100 bytes refused"},
+      {assets + "/bundle/big", 3000, true, ""},
+      {assets + "/bundle/big", 2999, false, "answer larger than 2999 bytes refused"},
+      {"jar:file://" + liar.string() + "!/assets/bundle/VersionTemp", 1000, false,
+       "answer larger than 1000 bytes refused"},
+      {"jar:file://" + liar.string() + "!/assets/bundle/VersionTemp",
+       std::numeric_limits<std::uint64_t>::max(), false,
+       "holds 12 bytes, its directory says 1099511627776"},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.url + " limit " + std::to_string(row.limit));
+    const WebResult result = Fetch(std::move(
+        WebRequest::Get(row.url, 10).Allow(AddressRules::kPackaged).LimitBody(row.limit)));
+    EXPECT_EQ(result.ok, row.ok);
+    if (row.ok) {
+      EXPECT_EQ(result.body.size(), 3000u);
+    } else {
+      EXPECT_THAT(result.body, IsEmpty());
+      EXPECT_THAT(result.error, HasSubstr(row.error));
+    }
+  }
+  EXPECT_TRUE(endlessStopped);
+  EXPECT_TRUE(NoTransfersLeft());
 }
 
 TEST_F(WebRequestTest, AddressesAndRedirectsOutsideTheRulesAreRefused) {
@@ -400,6 +494,56 @@ TEST_F(WebRequestTest, AddressesAndRedirectsOutsideTheRulesAreRefused) {
   }
 }
 
+TEST_F(WebRequestTest, SavedBodiesGoToTheirFileAndFailuresLeaveNone) {
+  testing_support::TempDevice device;
+  testing_support::ZipBuilder()
+      .AddDeflated("assets/bundle/entry", "from the package")
+      .Write(device.device.PackagePath());
+  std::vector<std::uint8_t> large(3 << 20);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 13 + 7);
+  server.ServeBytes("/large", large);
+  server.ServeText("/empty", "");
+  server.ServeRedirect("/moved", server.Url("/large"));
+  server.ServeStatus("/missing", 404, "not here");
+  server.ServeTruncated("/cut", "0123456789", 4);
+  const std::string largeText(large.begin(), large.end());
+  const auto folder = device.device.DataFolder();
+  struct Row {
+    std::string url;
+    std::uint64_t limit;
+    std::optional<std::string> saved;  // nullopt: the request fails and leaves no file
+  };
+  const std::vector<Row> table = {
+      {server.Url("/large"), large.size(), largeText},
+      {server.Url("/moved"), large.size(), largeText},
+      {server.Url("/empty"), 10, ""},
+      {device.device.PackagedAssetsAddress() + "/bundle/entry", 100, "from the package"},
+      {server.Url("/large"), large.size() - 1, std::nullopt},
+      {server.Url("/missing"), 100, std::nullopt},
+      {server.Url("/cut"), 100, std::nullopt},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.url + " limit " + std::to_string(row.limit));
+    const auto file = folder / "body.~partial";
+    io::WriteFile(file, "stale bytes of an earlier attempt");
+    const WebResult result = Fetch(std::move(WebRequest::Get(row.url, 10)
+                                                 .Allow(AddressRules::kPackaged)
+                                                 .LimitBody(row.limit)
+                                                 .SaveBodyTo(file)));
+    EXPECT_EQ(result.ok, row.saved.has_value()) << result.error;
+    EXPECT_THAT(result.body, IsEmpty());
+    if (row.saved) {
+      EXPECT_EQ(io::ReadText(file), *row.saved);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(file));
+    }
+  }
+  const WebResult noFolder =
+      Fetch(std::move(WebRequest::Get(server.Url("/large")).SaveBodyTo(folder / "none" / "body")));
+  EXPECT_FALSE(noFolder.ok);
+  EXPECT_THAT(noFolder.error, HasSubstr("cannot open for writing " + (folder / "none").string()));
+}
+
 TEST_F(WebRequestTest, PostAnswered303GoesOnAsGet) {
   server.ServeEcho("/echo");
   server.ServeRedirect("/moved", server.Url("/echo"), 303);
@@ -410,6 +554,12 @@ TEST_F(WebRequestTest, PostAnswered303GoesOnAsGet) {
 }
 
 TEST_F(WebRequestTest, MisuseIsAnError) {
+  {
+    auto sent = WebRequest::Get(server.Url("/x"));
+    sent.Send();
+    EXPECT_THROW(sent.LimitBody(1), std::logic_error);
+    EXPECT_THROW(sent.Allow(AddressRules::kPackaged), std::logic_error);
+  }
   server.ServeText("/a", "x");
   auto request = WebRequest::Get(server.Url("/a"));
   EXPECT_FALSE(request.IsDone());

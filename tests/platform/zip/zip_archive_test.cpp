@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/io/file_ops.h"
+#include "support/hostile_zip.h"
 #include "support/temp_device.h"
 #include "support/zip_builder.h"
 
@@ -111,6 +114,55 @@ TEST_F(ZipArchiveTest, CorruptContentFailsTheRead) {
   io::WriteFile(file, bytes);
   ZipArchive archive(file);
   EXPECT_THROW(ReadInChunks(archive, archive.Entries()[0]), ZipError);
+}
+
+TEST_F(ZipArchiveTest, ReadAllTrustsOnlyTheBytesReallyInflated) {
+  const std::string content = "twelve bytes";
+  struct Row {
+    std::uint64_t declared;
+    std::uint64_t limit;
+    std::string error;  // "" when the read succeeds
+  };
+  const std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
+  const Row table[] = {
+      {12, kNoLimit, ""},
+      {12, 12, ""},
+      {std::uint64_t{1} << 63, kNoLimit, "holds 12 bytes, its directory says 9223372036854775808"},
+      {std::uint64_t{1} << 40, kNoLimit, "holds 12 bytes, its directory says 1099511627776"},
+      {13, kNoLimit, "holds 12 bytes, its directory says 13"},
+      {11, kNoLimit, "its directory says 11"},
+      {0, kNoLimit, "its directory says 0"},
+      {std::uint64_t{1} << 40, 100, "is larger than 100 bytes"},
+      {5, 8, "is larger than 8 bytes"},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.declared);
+    SCOPED_TRACE(row.limit);
+    io::WriteFile(
+        file, testing_support::LyingSizeZip("assets/bundle/VersionTemp", content, row.declared));
+    ZipArchive archive(file);
+    ASSERT_EQ(archive.Entries().size(), 1u);
+    EXPECT_EQ(archive.Entries()[0].size, row.declared);
+    try {
+      const std::vector<std::uint8_t> bytes = archive.ReadAll(archive.Entries()[0], row.limit);
+      EXPECT_EQ(row.error, "") << "read " << bytes.size() << " bytes";
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);
+    } catch (const ZipError& e) {
+      EXPECT_NE(row.error, "") << e.what();
+      EXPECT_THAT(e.what(), HasSubstr(row.error));
+    }
+  }
+}
+
+TEST_F(ZipArchiveTest, EntriesThatShareBytesAreRefused) {
+  io::WriteFile(file, testing_support::OverlappingZip("assets/bundle/a", "assets/bundle/b", "in"));
+  try {
+    ZipArchive archive(file);
+    ADD_FAILURE() << "opened an archive whose entries overlap";
+  } catch (const ZipError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "cannot open " + file.string() + ": the archive has entries that overlap");
+  }
 }
 
 TEST_F(ZipArchiveTest, MissingOrForeignFilesAreErrors) {
