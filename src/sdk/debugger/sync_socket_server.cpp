@@ -350,12 +350,9 @@ bool SyncSocketServer::Start(std::int32_t port, StatusCallback callback) {
   }
   try {
     if (port < 0 || port > 65535) throw std::invalid_argument(fmt::format("bad port {}", port));
+    const std::string problem = DebuggerSettings::ListenAddressProblem(settings.listenAddress);
+    if (!problem.empty()) throw std::invalid_argument("SDK debug server: " + problem);
     const asio::ip::address address = asio::ip::make_address(settings.listenAddress);
-    if (address.is_unspecified()) {
-      // Every interface: any host that reaches the machine could drive the native SDK.
-      throw std::invalid_argument(fmt::format(
-          "SDK debug server: {} is every address, not a local one", settings.listenAddress));
-    }
     auto run = std::make_shared<ServerRun>(&st);
     run->sendTimeout = settings.sendTimeout;
     run->handOverBound = settings.sendTimeout;
