@@ -247,6 +247,20 @@ TEST_F(ClientTest, ReportsALostConnectionOnceWhatTheCallbackDoes) {
   }
 }
 
+// A frame the client cannot read leaves its stream without a next frame: the connection is
+// closed and reported, and the request waiting returns without an answer.
+TEST_F(ClientTest, ClosesAConnectionWhoseFrameCannotBeRead) {
+  Connect();
+  std::future<SdkPacket> reply = SendAsync(Request("w", "{}"));
+  ASSERT_EQ(device->WaitForRequests(1, 5s).size(), 1u);
+  device->WriteBytes({0x05, 0x00, 0x00, 0x00, 1, 2, 3, 4});
+  EXPECT_THAT(WaitForReports(2), ElementsAre(true, false));
+  ASSERT_EQ(reply.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(reply.get(), Request("w", "{}"));
+  EXPECT_FALSE(SyncSocketClient::IsConnected());
+  EXPECT_THAT(Errors(), testing::Contains(HasSubstr("a length of 5")));
+}
+
 // A session message that reads as a map goes to its completion; a completion that throws is
 // logged, not lost, and the pump goes on.
 TEST_F(ClientTest, LogsAPushedMessageWhoseCompletionThrows) {
