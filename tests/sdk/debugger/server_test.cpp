@@ -243,9 +243,9 @@ TEST_F(ServerTest, SkipsAFrameThatIsTooLargeWithOneErrorLine) {
   std::copy(hidden.begin(), hidden.end(), big.begin() + 4);
   const std::size_t errors = Errors().size();
   RawTool tool(port);
-  std::thread writer([&] { tool.Write(Joined({big, Frame("after", kKeyed)})); });
+  // The server reads on while nothing is answered, so the whole write goes through.
+  tool.Write(Joined({big, Frame("after", kKeyed)}));
   std::optional<SdkPacket> answer = Answer(tool);
-  writer.join();
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->session, "after");
   EXPECT_EQ(host->Calls().size(), 1u);
@@ -322,6 +322,25 @@ TEST_F(ServerTest, AToolsRequestsAndAnswersGoWithIt) {
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->session, "mine");
   EXPECT_EQ(host->Calls().size(), 1u);
+}
+
+// An answer whose tool left while its request was being run is dropped, not written to the
+// tool that connected since.
+TEST_F(ServerTest, DropsAnAnswerWhoseToolLeftMeanwhile) {
+  auto leaving = std::make_unique<RawTool>(port);
+  leaving->Write(Frame("asked", kKeyed));
+  WaitQueued(1);
+  std::optional<SyncSocketServer::Request> request = SyncSocketServer::TakeRequest();
+  ASSERT_TRUE(request);
+  leaving.reset();
+  RawTool next(port);
+  next.Write(Frame("mine", kKeyed));
+  WaitQueued(1);
+  SyncSocketServer::SendAnswer(request->packet, request->connection);
+  EXPECT_THAT(Infos(), testing::Contains(HasSubstr("its answer is dropped")));
+  std::optional<SdkPacket> answer = Answer(next);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->session, "mine");
 }
 
 // Every logged body shows its secrets masked, whole JSON or not, in the request line and in
