@@ -44,7 +44,8 @@ struct Entry {
 
 struct ClientRun;
 
-struct ClientState {
+// The desktop end: its connection runs and the pushed messages they queue.
+struct DesktopState {
   std::mutex queueLock;
   std::deque<SdkPacket> recvQueue;
 
@@ -52,14 +53,14 @@ struct ClientState {
   RunOwner<ClientRun> runs;
 };
 
-ClientState& TheState() {
-  static platform::ProcessWide<ClientState> state;
+DesktopState& TheState() {
+  static platform::ProcessWide<DesktopState> state;
   return state.Get();
 }
 
 // One Connect: the connection and the thread that reads it.
 struct ClientRun final : ChannelRun {
-  explicit ClientRun(ClientState* clientState) : owner(clientState) {}
+  explicit ClientRun(DesktopState* desktopState) : owner(desktopState) {}
 
   // Closes the socket and ends the requests still waiting; on the thread.
   void CloseOnThread() override;
@@ -69,7 +70,7 @@ struct ClientRun final : ChannelRun {
                     std::shared_ptr<std::promise<std::optional<SdkPacket>>> done);
   void Finish(const std::shared_ptr<Entry>& entry);
 
-  ClientState* owner;
+  DesktopState* owner;
   std::shared_ptr<asio::ip::tcp::socket> socket =
       std::make_shared<asio::ip::tcp::socket>(thread.io());
   std::shared_ptr<TimedWriter> writer;  // thread only
@@ -88,7 +89,7 @@ struct ClientRun final : ChannelRun {
 // Reports false and ends the run, once: only the caller that takes it from its owner does
 // (the current run, or only which when given). From any thread, the run's own included.
 void CloseRun(const ClientRun* which) {
-  ClientState& st = TheState();
+  DesktopState& st = TheState();
   std::shared_ptr<ClientRun> run = st.runs.Take(which);
   if (!run) return;
   // The flags drop first, so whoever hears the report already sees the connection gone.
@@ -217,7 +218,7 @@ void ClientRun::Read() {
 
 void SyncSocketClient::Connect(const std::string& host, std::int32_t port,
                                StatusCallback callback) {
-  ClientState& st = TheState();
+  DesktopState& st = TheState();
   st.runs.SetCallback(std::move(callback));
   if (IsConnected()) return;
   // Closed connections whose threads are done (not the caller's own, when a status
@@ -290,7 +291,7 @@ SdkPacket SyncSocketClient::send(SdkPacket packet) {
 }
 
 std::optional<SdkPacket> SyncSocketClient::GetMsg() {
-  ClientState& st = TheState();
+  DesktopState& st = TheState();
   std::lock_guard lock(st.queueLock);
   if (st.recvQueue.empty()) return std::nullopt;
   SdkPacket packet = std::move(st.recvQueue.front());

@@ -41,6 +41,7 @@ struct WriteResult {
 using Request = SyncSocketServer::Request;
 struct ServerRun;
 
+// The device end: its listener runs and the requests they queue.
 struct ServerState {
   // Requests of the current connection, in arrival order; taken on the main thread.
   std::mutex queueLock;
