@@ -31,7 +31,9 @@ class ChannelRun {
  public:
   virtual ~ChannelRun() = default;
 
-  IoThread thread;  // declared first in every run: joined before anything it runs goes
+  // In the base, so it is made before a run's sockets and goes after them; the owner joins
+  // it before the run goes.
+  IoThread thread;
   // How long a hand-over to the thread may wait (the run's send time-out).
   std::chrono::milliseconds handOverBound{3000};
 
