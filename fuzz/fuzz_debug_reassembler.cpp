@@ -5,13 +5,16 @@
 //
 // Each stream is read twice, without a player and with one: the unlogged reads take a
 // shorter way through a pending body, and both must give the same packets from the same
-// reads and keep the same bytes.
+// reads and keep the same bytes. Both must also agree with a plain reader that sees the whole
+// stream at once (fuzz_debug_reference_reader.h): the same packets, each out after the read
+// that brought its last byte, and the stream broken after the read that showed the fault.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_debug_reference_reader.h"
 #include "platform/engine/player.h"
 #include "sdk/debugger/packet_handler.h"
 
@@ -20,6 +23,8 @@ namespace {
 struct Outcome {
   std::vector<sdk::debugger::SdkPacket> packets;
   std::vector<std::size_t> after;  // packets so far, after each read
+  std::vector<std::size_t> ends;   // bytes of the stream read so far, after each read
+  std::vector<bool> broken;        // Broken() after each read
   std::vector<std::uint8_t> remaining;
   std::size_t pending = 0;
 };
@@ -39,6 +44,8 @@ Outcome Reassemble(const std::uint8_t* data, std::size_t size) {
     handler.HandlePackets(data + pos, n, outcome.packets);
     outcome.after.push_back(outcome.packets.size());
     pos += n;
+    outcome.ends.push_back(pos - 1);
+    outcome.broken.push_back(handler.Broken());
   }
   outcome.remaining = handler.Remaining();
   outcome.pending = handler.PendingBytes();
@@ -58,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     logged = Reassemble(data, size);
   }
   if (logged.packets != quiet.packets || logged.after != quiet.after ||
-      logged.remaining != quiet.remaining || logged.pending != quiet.pending) {
+      logged.remaining != quiet.remaining || logged.pending != quiet.pending ||
+      logged.broken != quiet.broken) {
     std::abort();
   }
   for (const auto& p : quiet.packets) {
@@ -70,5 +78,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (quiet.remaining.size() > sdk::debugger::PacketHandler::kMaxFrameLength) std::abort();
+
+  const reference::Reading ref =
+      reference::Read(data + 1, size - 1, sdk::debugger::PacketHandler::kMaxFrameLength);
+  if (ref.frames.size() != quiet.packets.size()) std::abort();
+  for (std::size_t i = 0; i < ref.frames.size(); ++i) {
+    const auto& p = quiet.packets[i];
+    const auto& f = ref.frames[i];
+    if (p.totalLen != f.total || *p.session != f.session || *p.body != f.body) std::abort();
+  }
+  for (std::size_t r = 0; r < quiet.ends.size(); ++r) {
+    std::size_t complete = 0;
+    while (complete < ref.frames.size() && ref.frames[complete].end <= quiet.ends[r]) ++complete;
+    if (quiet.after[r] != complete) std::abort();
+    if (quiet.broken[r] != (ref.brokenAt && *ref.brokenAt <= quiet.ends[r])) std::abort();
+  }
   return 0;
 }

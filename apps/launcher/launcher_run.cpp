@@ -28,6 +28,7 @@
 #include "platform/json/value.h"
 #include "sample_game/sample_game.h"
 #include "sdk/core/native_cb_key.h"
+#include "sdk/debugger/debugger_settings.h"
 
 namespace launcher_app {
 
@@ -265,7 +266,9 @@ void AddLauncherFlags(CLI::App& app, LauncherOptions& options) {
              "one). Whoever connects drives the native SDK: off without this flag")
           ->check(CLI::Range(0, 65535));
   app.add_option("--debug-address", options.debugAddress,
-                 "Local address the debugging channel listens on")
+                 "Local address the debugging channel listens on (not 0.0.0.0 or ::). Any "
+                 "local process can then drive the native SDK")
+      ->check(sdk::debugger::DebuggerSettings::ListenAddressProblem)
       ->needs(port)
       ->capture_default_str();
 }

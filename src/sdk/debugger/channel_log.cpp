@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "bridge/json_codec.h"
 #include "bridge/secret_mask.h"
 #include "platform/engine/player.h"
 
@@ -17,11 +16,8 @@ void ChannelLog::Error(std::string_view line) {
 }
 
 std::string ChannelLog::Masked(std::string_view body) {
-  // Most bodies hold no secret member at all; only those are decoded and written back.
-  if (!bridge::MayHoldSecret(body)) return std::string(body);
-  platform::json::Value value = bridge::DecodeJson(body);
-  if (!bridge::MaskSecrets(value)) return std::string(body);
-  return bridge::EncodeJson(value);
+  // One masking for every logged text: a body that is not whole JSON is masked as well.
+  return bridge::MaskSecretsInText(body);
 }
 
 std::int64_t ChannelLog::ThreadNumber() {

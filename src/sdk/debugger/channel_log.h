@@ -6,8 +6,9 @@
 // (a benchmark, a fuzz target) nothing is written and, because callers test Active() first,
 // nothing is formatted either: the reassembler's per-frame lines then cost nothing.
 //
-// Request and answer bodies are shown through Masked(), so a password or an account
-// credential inside a bridge text never reaches the log in the clear.
+// Request and answer bodies are shown through Masked(), the bridge's masking of any text, so
+// a password or an account credential inside a bridge text never reaches the log in the
+// clear, whether the text is whole JSON or not.
 //
 //   if (ChannelLog::Active()) ChannelLog::Info("session:" + id);
 //   ChannelLog::Info("requestParams:" + ChannelLog::Masked(body));

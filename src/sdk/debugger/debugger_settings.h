@@ -3,7 +3,8 @@
 //
 // The device-side server drives the native SDK for whoever connects to it, so it listens
 // only when a development build switches it on; it is off by default. It then listens on
-// the loopback address unless listenAddress names another local address. The two waits are
+// the loopback address unless listenAddress names another local address; an address that
+// stands for every interface is refused. The two waits are
 // the channel's time-outs: a write that the peer does not take within sendTimeout fails,
 // and a desktop request whose answer does not come within answerTimeout returns without one.
 //
@@ -26,6 +27,11 @@ struct DebuggerSettings {
   std::chrono::milliseconds answerTimeout{3000};
 
   static DebuggerSettings& Current();
+
+  // Why address cannot be listened on by the server ("" when it can): it must be an IP
+  // address, and not one that stands for every interface (0.0.0.0, ::), which would let any
+  // host that reaches the machine drive the SDK.
+  static std::string ListenAddressProblem(const std::string& address);
 };
 
 }  // namespace sdk::debugger

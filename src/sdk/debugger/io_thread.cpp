@@ -1,8 +1,10 @@
 #include "sdk/debugger/io_thread.h"
 
 #include <asio/post.hpp>
+#include <condition_variable>
 #include <exception>
-#include <future>
+#include <memory>
+#include <string>
 
 #include "sdk/debugger/channel_log.h"
 
@@ -35,24 +37,50 @@ bool IoThread::Post(std::function<void()> fn) {
   return true;
 }
 
-bool IoThread::Call(const std::function<void()>& fn) {
+bool IoThread::Call(const std::function<void()>& fn, std::chrono::milliseconds bound) {
   if (OnThread()) {
     fn();
     return true;
   }
-  std::promise<void> done;
-  std::future<void> finished = done.get_future();
-  if (!Post([&fn, &done] {
+  // Shared with the handler, which may outlive a caller that gave up on it.
+  struct Handover {
+    std::mutex lock;
+    std::condition_variable changed;
+    const std::function<void()>* fn = nullptr;  // null once the caller gave up
+    bool begun = false;
+    bool done = false;
+    std::exception_ptr error;
+  };
+  auto handover = std::make_shared<Handover>();
+  handover->fn = &fn;
+  if (!Post([handover] {
+        std::unique_lock lock(handover->lock);
+        if (handover->fn == nullptr) return;
+        handover->begun = true;
+        handover->changed.notify_all();
+        lock.unlock();
+        std::exception_ptr error;
         try {
-          fn();
-          done.set_value();
+          (*handover->fn)();
         } catch (...) {
-          done.set_exception(std::current_exception());
+          error = std::current_exception();
         }
+        lock.lock();
+        handover->error = error;
+        handover->done = true;
+        handover->changed.notify_all();
       })) {
     return false;
   }
-  finished.get();
+  std::unique_lock lock(handover->lock);
+  if (!handover->changed.wait_for(lock, bound, [&] { return handover->begun; })) {
+    handover->fn = nullptr;
+    ChannelLog::Error("debugging channel: its socket thread took no work for " +
+                      std::to_string(bound.count()) + " ms");
+    return false;
+  }
+  handover->changed.wait(lock, [&] { return handover->done; });
+  if (handover->error) std::rethrow_exception(handover->error);
   return true;
 }
 

@@ -14,6 +14,9 @@
 // Decoding by protocol name makes only the kinds of a fixed table (MsgPing, MsgSdkClient,
 // MsgSdkServer): a peer names a kind, never a type of its own choosing. Every length read
 // from outside is checked against the bytes that are there.
+//
+// Nothing in the system calls the general socket stack: the debugging channel runs on
+// SyncSocketServer and SyncSocketClient. Its tests are its only callers.
 
 #include <cstddef>
 #include <cstdint>

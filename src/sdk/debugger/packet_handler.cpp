@@ -23,6 +23,8 @@ void PacketHandler::Clear() {
   held_ = 0;
   pendingTotal_ = 0;
   bodyRoom_ = 0;
+  skip_ = 0;
+  broken_ = false;
   // A refused giant frame must not keep its memory.
   if (remaining_.capacity() > 64 * 1024) remaining_.shrink_to_fit();
 }
@@ -103,6 +105,7 @@ bool PacketHandler::Feed(const std::uint8_t* p, std::size_t n) {
     if (s < 0 || s > total - 12) {
       RefuseSession(s, total);
       Clear();
+      broken_ = true;
       return false;
     }
     const auto sLen = static_cast<std::size_t>(s);
@@ -111,6 +114,7 @@ bool PacketHandler::Feed(const std::uint8_t* p, std::size_t n) {
     if (b < 0 || b > total - 12 - s) {
       RefuseBody(b, total);
       Clear();
+      broken_ = true;
       return false;
     }
     // From here on the body's bytes go straight into the packet.
@@ -143,6 +147,15 @@ bool PacketHandler::Feed(const std::uint8_t* p, std::size_t n) {
 
 void PacketHandler::HandleRead(const std::uint8_t* buffer, std::size_t count,
                                std::vector<SdkPacket>& out) {
+  if (broken_) return;
+  if (skip_ != 0) {
+    // The rest of a frame too large to take: passed over without a word.
+    const std::size_t t = std::min(skip_, count);
+    skip_ -= t;
+    if (t == count) return;
+    buffer += t;
+    count -= t;
+  }
   const bool log = ChannelLog::Active();
   // The log lines speak of the stream this call reads: the bytes carried over followed by
   // the new ones. Positions in them are positions in that joined stream, although the two
@@ -181,12 +194,30 @@ void PacketHandler::HandleRead(const std::uint8_t* buffer, std::size_t count,
         ChannelLog::Info(first ? fmt::format("数据总长：{},流剩余：{}", total, streamLen - pos)
                                : fmt::format("下一包数据总长：{}", total));
       }
-      if (total < kMinFrameLength || total > kMaxFrameLength) {
+      if (total < kMinFrameLength) {
+        // Nothing says where the next frame would begin.
         ChannelLog::Error(fmt::format(
-            "debug frame refused: a length of {} is outside {} to {} bytes; dropping {} bytes",
-            total, kMinFrameLength, kMaxFrameLength, streamLen - pos + kHeader));
+            "debug frame refused: a length of {} is below {} bytes; the stream cannot be read on",
+            total, kMinFrameLength));
         Clear();
+        broken_ = true;
         return;
+      }
+      if (total > kMaxFrameLength) {
+        // Only too large: its declared bytes are passed over, whatever they hold, and the
+        // stream goes on after them.
+        ChannelLog::Error(fmt::format(
+            "debug frame refused: a length of {} is above {} bytes; its bytes are skipped", total,
+            kMaxFrameLength));
+        remaining_.clear();
+        const std::size_t declared = static_cast<std::size_t>(total) - kHeader;
+        const std::size_t t = std::min(declared, count - in);
+        in += t;
+        pos += t;
+        skip_ = declared - t;
+        if (skip_ != 0 || in == count) return;
+        first = false;
+        continue;
       }
       if (carried) {
         // Its length field came in two reads: the frame is assembled as a kept one.
@@ -234,6 +265,7 @@ void PacketHandler::HandleRead(const std::uint8_t* buffer, std::size_t count,
       if (!ReadFrame(buffer + in, total, more, log, out.emplace_back())) {
         out.pop_back();
         Clear();
+        broken_ = true;
         return;
       }
       in += desired;

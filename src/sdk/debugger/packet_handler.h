@@ -8,10 +8,12 @@
 // goes straight into the packet being built: every byte is copied once, so a large frame
 // arriving in many small reads costs little more than one arriving whole.
 //
-// A frame whose length is below 12 or above kMaxFrameLength, or whose session or body length
-// is negative or runs past the frame, cannot be trusted: the call writes an error line,
-// returns the packets completed before it and drops everything else it holds. The stream
-// then goes on with the next read.
+// A frame whose length is above kMaxFrameLength is only too large: one error line, and its
+// declared bytes are passed over, however many reads they take, so nothing inside them is
+// read as a frame. A frame whose length is below 12, or whose session or body length is
+// negative or runs past the frame, leaves no known next frame: the call writes an error
+// line, returns the packets completed before it, drops everything else, and Broken() holds
+// until Clear; the owner closes the connection.
 //
 //   PacketHandler handler(PacketRole::SERVER);
 //   for (SdkPacket& packet : handler.HandlePackets(buffer, bytesRead)) queue.push(packet);
@@ -71,6 +73,8 @@ class PacketHandler {
   // Bytes of an unfinished frame taken so far (0 when none is pending).
   std::size_t PendingBytes() const { return held_; }
   PacketRole Role() const { return role_; }
+  // True once a frame could not be read; later reads are ignored until Clear.
+  bool Broken() const { return broken_; }
 
  private:
   // Reads the session and body of a complete frame (its bytes after the length field) into
@@ -87,14 +91,24 @@ class PacketHandler {
   // Every read that does more than add to a pending body, or that is logged.
   void HandleRead(const std::uint8_t* buffer, std::size_t count, std::vector<SdkPacket>& out);
 
+  // The state of one pending frame. Between reads exactly one of these holds: nothing is
+  // pending (all zero and empty); 1 to 3 bytes of a length field wait in remaining_ (held_ 0);
+  // a frame's header is being gathered (pendingTotal_ set, held_ = remaining_.size(), no
+  // building_); or its body is being filled (building_ set, remaining_ empty). While a frame
+  // is pending, held_ never exceeds pendingTotal_; bodyRoom_ is non-zero only while a body is
+  // filled, and then at most the body's missing bytes plus one, so a read shorter than it
+  // neither finishes the frame nor reaches the bytes after it. While skip_ is non-zero or
+  // broken_ is set, nothing is pending.
   PacketRole role_;
-  std::vector<std::uint8_t> remaining_;
-  std::optional<SdkPacket> building_;  // the pending frame's packet, once its header is in
-  std::size_t held_ = 0;               // bytes of the pending frame taken so far
-  std::int32_t pendingTotal_ = 0;      // its length
+  std::vector<std::uint8_t> remaining_;  // bytes of a length field or header across reads
+  std::optional<SdkPacket> building_;    // the pending frame's packet, once its header is in
+  std::size_t held_ = 0;                 // bytes of the pending frame taken so far
+  std::int32_t pendingTotal_ = 0;        // its length
   // A read of fewer bytes than this only adds to the pending body: it neither finishes the
   // frame nor reaches past the body. 0 when no body is pending.
   std::size_t bodyRoom_ = 0;
+  std::size_t skip_ = 0;  // bytes of a too-large frame still to pass over
+  bool broken_ = false;   // a frame could not be read: nothing more is, until Clear
 };
 
 }  // namespace sdk::debugger

@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 
+#include "bridge/json_codec.h"
 #include "bridge/native_agent_manager.h"
 #include "bridge/tarn_agent.h"
 #include "platform/engine/game_object.h"
@@ -86,10 +87,14 @@ void SdkDebuggerClient::HandleMsg() {
     ChannelLog::Error(std::string("pushed debug message failed in the keyed callback entry: ") +
                       e.what());
   }
-  // A keyed message is not for the session entry, which refuses it; that is expected.
+  // A body that is not a map is not for the session entry, which would refuse it; anything
+  // that fails in the session entry (a game's completion, say) is logged.
+  if (bridge::DecodeJson(body).IfMap() == nullptr) return;
   try {
     bridge::TarnAgent::Instance().GetCallbackManager()->SDK2Tarn(body);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    ChannelLog::Error(std::string("pushed debug message failed in the session callback entry: ") +
+                      e.what());
   }
 }
 

@@ -70,13 +70,15 @@ platform::engine::Routine SdkDebuggerServer::StartHandleMsg() {
 }
 
 void SdkDebuggerServer::HandleMsg() {
-  std::optional<SdkPacket> packet;
+  std::optional<SyncSocketServer::Request> request;
   try {
-    packet = SyncSocketServer::GetMsg();
+    request = SyncSocketServer::TakeRequest();
   } catch (const std::exception& e) {
     ChannelLog::Info(e.what());
   }
-  if (!packet || !packet->body || packet->body->empty()) return;
+  if (!request) return;
+  SdkPacket* packet = &request->packet;
+  if (!packet->body || packet->body->empty()) return;
   const std::string& body = *packet->body;
   const std::string session = packet->session.value_or("");
   ChannelLog::Info("reqData:" + session);
@@ -99,7 +101,7 @@ void SdkDebuggerServer::HandleMsg() {
   ChannelLog::Info("rspData:" + ChannelLog::Masked(*packet->body));
   ChannelLog::Info("rspData:" + session);
   try {
-    SyncSocketServer::SendMsg(*packet);
+    SyncSocketServer::SendAnswer(*packet, request->connection);
   } catch (const std::exception& e) {
     ChannelLog::Error(e.what());
     StopServer();

@@ -4,8 +4,9 @@
 // Once started on a port it takes one received request per frame, on the main thread, and
 // runs it as a bridge call: a body that contains "isRpcCall" goes unchanged to the session
 // path, any other body to the keyed path. The answer map goes back as JSON under the
-// request's session ({"code":0} when the bridge gives no answer map). Nothing in the shell
-// starts it; development tooling puts it on a scene object:
+// request's session ({"code":0} when the bridge gives no answer map, or one too large to
+// send), to the tool that asked only: a tool that left takes its requests and their answers
+// with it. Nothing in the shell starts it; development tooling puts it on a scene object:
 //
 //   DebuggerSettings::Current().serverEnabled = true;
 //   auto& server = player.CreateObject("SdkDebugger").AddComponent<SdkDebuggerServer>();

@@ -7,6 +7,7 @@
 #include <asio/ip/address.hpp>
 #include <asio/ip/tcp.hpp>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -24,6 +25,9 @@ namespace sdk::debugger {
 
 namespace {
 
+// How long a hand-over to the client's thread may wait, as long as a write may.
+constexpr std::chrono::milliseconds kHandOverBound{3000};
+
 double EngineTime() {
   auto* player = platform::engine::Player::CurrentOrNull();
   return player == nullptr ? 0.0 : player->Time();
@@ -38,7 +42,7 @@ using ListenerList = std::vector<std::pair<SocketClient::ListenerId, Fn>>;
 struct SocketClient::State {
   ~State() {
     if (thread) {
-      thread->Call([this] { socket.reset(); });
+      thread->Call([this] { socket.reset(); }, kHandOverBound);
       thread.reset();
     }
   }
@@ -249,7 +253,7 @@ void SocketClient::Close() {
     }
   }
   State* s = &st;
-  s->thread->Call([s] { s->CloseSocket(); });
+  s->thread->Call([s] { s->CloseSocket(); }, kHandOverBound);
   FireEvent(NetEvent::Close, "");
 }
 
@@ -285,7 +289,7 @@ void SocketClient::PingUpdate() {
   }
   if (now - st.lastPongTime > st.pingInterval * 4.0) {
     State* s = &st;
-    s->thread->Call([s] { s->CloseSocket(); });
+    s->thread->Call([s] { s->CloseSocket(); }, kHandOverBound);
   }
 }
 

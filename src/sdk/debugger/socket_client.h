@@ -18,6 +18,9 @@
 // Send, Close and Update are main-thread calls. A receive of 0 bytes (the peer closed) closes
 // the connection and fires Close. Nothing parses received bytes on this stack: the read
 // buffer is emptied when it fills up, so the connection stays readable.
+//
+// Nothing in the system calls the general socket stack: the debugging channel runs on
+// SyncSocketServer and SyncSocketClient. Its tests are its only callers.
 
 #include <cstdint>
 #include <functional>

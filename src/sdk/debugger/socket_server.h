@@ -16,6 +16,9 @@
 // A record's bytes are received and handled under the queue's lock, so a handler never sees
 // them change under it. With pinging on, a client not heard from for four ping intervals is
 // closed, at most one per pass; every receive counts as hearing from it.
+//
+// Nothing in the system calls the general socket stack: the debugging channel runs on
+// SyncSocketServer and SyncSocketClient. Its tests are its only callers.
 
 #include <cstdint>
 #include <functional>

@@ -17,6 +17,7 @@
 
 #include "platform/process/process_state.h"
 #include "sdk/debugger/channel_log.h"
+#include "sdk/debugger/channel_run.h"
 #include "sdk/debugger/debug_channel_error.h"
 #include "sdk/debugger/debugger_settings.h"
 #include "sdk/debugger/io_thread.h"
@@ -41,30 +42,35 @@ struct Entry {
   std::promise<std::optional<SdkPacket>> done;
 };
 
-}  // namespace
+struct ClientRun;
+
+// The desktop end: its connection runs and the pushed messages they queue.
+struct DesktopState {
+  std::mutex queueLock;
+  std::deque<SdkPacket> recvQueue;
+
+  // Last, so that the runs are ended and joined while the queue they fill still stands.
+  RunOwner<ClientRun> runs;
+};
+
+DesktopState& TheState() {
+  static platform::ProcessWide<DesktopState> state;
+  return state.Get();
+}
 
 // One Connect: the connection and the thread that reads it.
-struct SyncSocketClient::Run {
-  explicit Run(State* clientState) : owner(clientState) {}
-  ~Run() {
-    isRunning = false;
-    thread.Post([this] { CloseOnThread(); });
-    thread.Retire();
-    thread.Join();
-  }
+struct ClientRun final : ChannelRun {
+  explicit ClientRun(DesktopState* desktopState) : owner(desktopState) {}
 
-  // Reports false, stops reading and closes; from any thread. Its thread then ends once its
-  // queue is empty, and the next Connect (or a reset) joins it.
-  void Close();
-  void CloseOnThread();
+  // Closes the socket and ends the requests still waiting; on the thread.
+  void CloseOnThread() override;
   void Read();
   void Route(SdkPacket packet);
   void StartRequest(SdkPacket request, std::vector<std::uint8_t> frame,
                     std::shared_ptr<std::promise<std::optional<SdkPacket>>> done);
   void Finish(const std::shared_ptr<Entry>& entry);
 
-  State* owner;
-  IoThread thread;  // first: outlives the socket and timers below
+  DesktopState* owner;
   std::shared_ptr<asio::ip::tcp::socket> socket =
       std::make_shared<asio::ip::tcp::socket>(thread.io());
   std::shared_ptr<TimedWriter> writer;  // thread only
@@ -72,50 +78,30 @@ struct SyncSocketClient::Run {
   std::chrono::milliseconds answerTimeout{3000};
   std::atomic<bool> isRunning{true};
   std::atomic<bool> connected{false};
-};
-
-struct SyncSocketClient::State {
-  std::mutex lock;           // run, callback
-  std::shared_ptr<Run> run;  // the current (or last) connection
-  StatusCallback callback;
-
-  std::mutex queueLock;
-  std::deque<SdkPacket> recvQueue;
 
   std::mutex handlersLock;
   std::unordered_map<std::string, std::shared_ptr<Entry>> handlers;
 
-  // Used only on a run's thread, or when no run's thread is left.
-  PacketHandler packetHandler{PacketRole::CLIENT};
+  PacketHandler packetHandler{PacketRole::CLIENT};  // thread only
   std::vector<std::uint8_t> buf = std::vector<std::uint8_t>(kBufferSize);
-
-  ~State() { run.reset(); }
-
-  void Report(bool connectedNow) {
-    StatusCallback cb;
-    {
-      std::lock_guard guard(lock);
-      cb = callback;
-    }
-    if (cb) cb(connectedNow);
-  }
-
-  std::shared_ptr<Run> Current() {
-    std::lock_guard guard(lock);
-    return run;
-  }
 };
 
-void SyncSocketClient::Run::Close() {
+// Reports false and ends the run, once: only the caller that takes it from its owner does
+// (the current run, or only which when given). From any thread, the run's own included.
+void CloseRun(const ClientRun* which) {
+  DesktopState& st = TheState();
+  std::shared_ptr<ClientRun> run = st.runs.Take(which);
+  if (!run) return;
   // The flags drop first, so whoever hears the report already sees the connection gone.
-  isRunning = false;
-  connected = false;
-  owner->Report(false);
-  thread.Call([this] { CloseOnThread(); });
-  thread.Retire();
+  run->isRunning = false;
+  run->connected = false;
+  st.runs.Report(false);
+  st.runs.End(std::move(run));
 }
 
-void SyncSocketClient::Run::CloseOnThread() {
+}  // namespace
+
+void ClientRun::CloseOnThread() {
   connected = false;
   asio::error_code ec;
   if (socket->is_open()) {
@@ -125,43 +111,42 @@ void SyncSocketClient::Run::CloseOnThread() {
     if (ec) ChannelLog::Error(ec.message());
   }
   writer.reset();
-  owner->packetHandler.Clear();
+  packetHandler.Clear();
   // No answer can come on a closed connection: the requests still waiting return now.
   std::vector<std::shared_ptr<Entry>> waiting;
   {
-    std::lock_guard lock(owner->handlersLock);
-    for (auto& [session, entry] : owner->handlers) waiting.push_back(entry);
+    std::lock_guard lock(handlersLock);
+    for (auto& [session, entry] : handlers) waiting.push_back(entry);
   }
   for (auto& entry : waiting) Finish(entry);
 }
 
-void SyncSocketClient::Run::Finish(const std::shared_ptr<Entry>& entry) {
+void ClientRun::Finish(const std::shared_ptr<Entry>& entry) {
   if (entry->finished) return;
   entry->finished = true;
   entry->wait.cancel();
   {
-    std::lock_guard lock(owner->handlersLock);
-    auto it = owner->handlers.find(*entry->request.session);
-    if (it != owner->handlers.end() && it->second == entry) owner->handlers.erase(it);
+    std::lock_guard lock(handlersLock);
+    auto it = handlers.find(*entry->request.session);
+    if (it != handlers.end() && it->second == entry) handlers.erase(it);
   }
   ChannelLog::Info(fmt::format("thread after:{}", ChannelLog::ThreadNumber()));
   entry->done.set_value(std::move(entry->answer));
 }
 
-void SyncSocketClient::Run::StartRequest(
-    SdkPacket request, std::vector<std::uint8_t> frame,
-    std::shared_ptr<std::promise<std::optional<SdkPacket>>> done) {
+void ClientRun::StartRequest(SdkPacket request, std::vector<std::uint8_t> frame,
+                             std::shared_ptr<std::promise<std::optional<SdkPacket>>> done) {
   ChannelLog::Info(fmt::format("thread before:{}", ChannelLog::ThreadNumber()));
   const std::string session = *request.session;
   auto entry = std::make_shared<Entry>(std::move(request), thread.io());
   {
-    std::lock_guard lock(owner->handlersLock);
-    if (owner->handlers.count(session) != 0) {
+    std::lock_guard lock(handlersLock);
+    if (handlers.count(session) != 0) {
       done->set_exception(std::make_exception_ptr(
           DebugChannelError("debug session " + session + " is still waiting for its answer")));
       return;
     }
-    owner->handlers.emplace(session, entry);
+    handlers.emplace(session, entry);
   }
   // The entry stands before the frame leaves, so the answer always finds it.
   entry->done = std::move(*done);
@@ -185,12 +170,12 @@ void SyncSocketClient::Run::StartRequest(
   });
 }
 
-void SyncSocketClient::Run::Route(SdkPacket packet) {
+void ClientRun::Route(SdkPacket packet) {
   std::shared_ptr<Entry> entry;
   if (packet.session) {
-    std::lock_guard lock(owner->handlersLock);
-    auto it = owner->handlers.find(*packet.session);
-    if (it != owner->handlers.end() && !it->second->finished) entry = it->second;
+    std::lock_guard lock(handlersLock);
+    auto it = handlers.find(*packet.session);
+    if (it != handlers.end() && !it->second->finished) entry = it->second;
   }
   if (entry) {
     entry->answer = std::move(packet);
@@ -206,89 +191,75 @@ void SyncSocketClient::Run::Route(SdkPacket packet) {
   ChannelLog::Info("msg:handled by default");
 }
 
-void SyncSocketClient::Run::Read() {
+void ClientRun::Read() {
   if (!isRunning) return;
   ChannelLog::Info(fmt::format("thread:{}", ChannelLog::ThreadNumber()));
   if (!socket->is_open()) return;
-  socket->async_read_some(
-      asio::buffer(owner->buf), [this](const asio::error_code& ec, std::size_t n) {
-        if (ec || n == 0) {
-          if (!isRunning) return;  // closed by its owner
-          const std::string text =
-              !ec || ec == asio::error::eof ? std::string("read error") : ec.message();
-          Close();
-          ChannelLog::Info(text);
-          return;
-        }
-        for (SdkPacket& packet : owner->packetHandler.HandlePackets(owner->buf.data(), n)) {
-          Route(std::move(packet));
-        }
-        Read();
-      });
-}
-
-SyncSocketClient::State& SyncSocketClient::TheState() {
-  static platform::ProcessWide<State> state;
-  return state.Get();
+  socket->async_read_some(asio::buffer(buf), [this](const asio::error_code& ec, std::size_t n) {
+    if (ec || n == 0) {
+      if (!isRunning) return;  // closed by its owner
+      const std::string text =
+          !ec || ec == asio::error::eof ? std::string("read error") : ec.message();
+      CloseRun(this);
+      ChannelLog::Info(text);
+      return;
+    }
+    for (SdkPacket& packet : packetHandler.HandlePackets(buf.data(), n)) {
+      Route(std::move(packet));
+    }
+    if (packetHandler.Broken()) {
+      // The stream has no known next frame: the connection is of no more use.
+      CloseRun(this);
+      return;
+    }
+    Read();
+  });
 }
 
 void SyncSocketClient::Connect(const std::string& host, std::int32_t port,
                                StatusCallback callback) {
-  State& st = TheState();
-  {
-    std::lock_guard lock(st.lock);
-    st.callback = std::move(callback);
-  }
+  DesktopState& st = TheState();
+  st.runs.SetCallback(std::move(callback));
   if (IsConnected()) return;
-  std::shared_ptr<Run> old;
-  {
-    std::lock_guard lock(st.lock);
-    old = std::move(st.run);
-  }
-  old.reset();  // a closed connection: its thread is joined here
+  // Closed connections whose threads are done (not the caller's own, when a status
+  // callback connects again) are joined here.
+  st.runs.JoinRetired();
   try {
     const DebuggerSettings& settings = DebuggerSettings::Current();
-    auto run = std::make_shared<Run>(&st);
+    auto run = std::make_shared<ClientRun>(&st);
     run->sendTimeout = settings.sendTimeout;
     run->answerTimeout = settings.answerTimeout;
+    run->handOverBound = settings.sendTimeout;
     asio::ip::tcp::resolver resolver(run->thread.io());
     asio::connect(*run->socket, resolver.resolve(host, std::to_string(port)));
     asio::error_code optionError;
+    const int size = static_cast<int>(kBufferSize);
     run->socket->set_option(asio::ip::tcp::no_delay(true), optionError);
-    run->socket->set_option(asio::socket_base::send_buffer_size(static_cast<int>(st.buf.size())),
-                            optionError);
-    run->socket->set_option(asio::socket_base::receive_buffer_size(static_cast<int>(st.buf.size())),
-                            optionError);
+    run->socket->set_option(asio::socket_base::send_buffer_size(size), optionError);
+    run->socket->set_option(asio::socket_base::receive_buffer_size(size), optionError);
     if (optionError) ChannelLog::Info(optionError.message());
     run->writer = std::make_shared<TimedWriter>(run->socket, run->sendTimeout);
     run->connected = true;
-    {
-      std::lock_guard lock(st.lock);
-      st.run = run;
-    }
-    ReceivePacket(run.get());
+    st.runs.Install(run);
+    ClientRun* r = run.get();
+    r->thread.Post([r] { r->Read(); });
+    r->thread.Start("SDK debug client");
   } catch (const std::exception& e) {
     ChannelLog::Info(e.what());
-    st.Report(false);
+    st.runs.Report(false);
     return;
   }
-  st.Report(true);
-}
-
-void SyncSocketClient::ReceivePacket(Run* run) {
-  run->isRunning = true;
-  run->thread.Post([run] { run->Read(); });
-  run->thread.Start("SDK debug client");
+  st.runs.Report(true);
 }
 
 bool SyncSocketClient::IsConnected() {
-  std::shared_ptr<Run> run = TheState().Current();
+  std::shared_ptr<ClientRun> run = TheState().runs.Current();
   return run && run->connected;
 }
 
 bool SyncSocketClient::Exchange(SdkPacket& packet, std::optional<SdkPacket>& answer) {
   answer.reset();
-  std::shared_ptr<Run> run = TheState().Current();
+  std::shared_ptr<ClientRun> run = TheState().runs.Current();
   if (!run || !run->connected) {
     ChannelLog::Info(fmt::format("thread before:{}", ChannelLog::ThreadNumber()));
     return false;
@@ -296,7 +267,7 @@ bool SyncSocketClient::Exchange(SdkPacket& packet, std::optional<SdkPacket>& ans
   std::vector<std::uint8_t> frame = packet.Encode();
   auto done = std::make_shared<std::promise<std::optional<SdkPacket>>>();
   std::future<std::optional<SdkPacket>> reply = done->get_future();
-  Run* r = run.get();
+  ClientRun* r = run.get();
   if (!r->thread.Post([r, request = packet, frame = std::move(frame), done]() mutable {
         r->StartRequest(std::move(request), std::move(frame), std::move(done));
       })) {
@@ -320,7 +291,7 @@ SdkPacket SyncSocketClient::send(SdkPacket packet) {
 }
 
 std::optional<SdkPacket> SyncSocketClient::GetMsg() {
-  State& st = TheState();
+  DesktopState& st = TheState();
   std::lock_guard lock(st.queueLock);
   if (st.recvQueue.empty()) return std::nullopt;
   SdkPacket packet = std::move(st.recvQueue.front());
@@ -328,21 +299,13 @@ std::optional<SdkPacket> SyncSocketClient::GetMsg() {
   return packet;
 }
 
-void SyncSocketClient::close() {
-  State& st = TheState();
-  std::shared_ptr<Run> run = st.Current();
-  if (!run) {
-    st.Report(false);
-    st.packetHandler.Clear();
-    return;
-  }
-  run->Close();
-}
+void SyncSocketClient::close() { CloseRun(nullptr); }
 
 std::size_t SyncSocketClient::WaitingCount() {
-  State& st = TheState();
-  std::lock_guard lock(st.handlersLock);
-  return st.handlers.size();
+  std::shared_ptr<ClientRun> run = TheState().runs.Current();
+  if (!run) return 0;
+  std::lock_guard lock(run->handlersLock);
+  return run->handlers.size();
 }
 
 }  // namespace sdk::debugger

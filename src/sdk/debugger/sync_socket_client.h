@@ -15,11 +15,12 @@
 //
 // All socket work runs on the connection's thread (through its io context); callers post to
 // it and wait. A close ends the requests still waiting (they return without an answer) and a
-// later Connect opens a fresh connection with a fresh thread.
+// later Connect opens a fresh connection with a fresh thread; a connection that goes is
+// reported once. A frame that cannot be read closes the connection; one that is only too
+// large is skipped.
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -44,18 +45,12 @@ class SyncSocketClient {
   static bool Exchange(SdkPacket& packet, std::optional<SdkPacket>& answer);
   // The oldest pushed packet, if any.
   static std::optional<SdkPacket> GetMsg();
-  // Reports false, closes the connection and clears the reassembler. Safe from any thread.
+  // Reports false, closes the connection and clears the reassembler. Safe from any thread,
+  // a status callback included; without a connection (a second close) it does nothing.
   static void close();
 
   // Requests waiting for their answers.
   static std::size_t WaitingCount();
-
-  struct Run;
-  struct State;
-
- private:
-  static State& TheState();
-  static void ReceivePacket(Run* run);
 };
 
 }  // namespace sdk::debugger

@@ -114,11 +114,16 @@ TEST_F(DebugChannelTest, WithTheFlagTheServerListensOnItsAddress) {
 }
 
 TEST_F(DebugChannelTest, BadFlagsAreRefused) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--debug-port", "65536"},
-                                               {"--debug-port", "-1"},
-                                               {"--debug-port", "x"},
-                                               {"--debug-address", "127.0.0.2"}}) {
-    SCOPED_TRACE(args[0] + " " + args[1]);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--debug-port", "65536"},
+        {"--debug-port", "-1"},
+        {"--debug-port", "x"},
+        {"--debug-address", "127.0.0.2"},
+        // Every interface: any host that reaches the machine would drive the SDK.
+        {"--debug-port", "0", "--debug-address", "0.0.0.0"},
+        {"--debug-port", "0", "--debug-address", "::"},
+        {"--debug-port", "0", "--debug-address", "localhost name"}}) {
+    SCOPED_TRACE(args.back());
     EXPECT_THROW(Parse(args), CLI::ParseError);
   }
 }

@@ -71,6 +71,8 @@ class Device {
   bool WaitForConnection(std::chrono::milliseconds bound);
   void Answer(SdkPacket packet);
   void Push(std::string body);
+  // Writes bytes as they are (garbage, frames cut anywhere).
+  void WriteBytes(std::vector<std::uint8_t> bytes) { Write(std::move(bytes)); }
   // Closes the connection; the device accepts the next one.
   void Drop();
 

@@ -184,6 +184,109 @@ TEST_F(ClientTest, ConnectsClosesAndConnectsAgain) {
   EXPECT_EQ(AnsweredSend(Request("again", "{}"), 1, "yes").body, "yes");
 }
 
+// A connection that goes is reported once, whether the device left (the report then comes
+// from the connection's thread) or the owner closed it; a callback that closes again is a
+// no-op, and one that connects again gets a fresh connection.
+TEST_F(ClientTest, ReportsALostConnectionOnceWhatTheCallbackDoes) {
+  enum class Then { kClose, kConnect };
+  const struct {
+    const char* name;
+    bool deviceLeaves;
+    Then then;
+    std::vector<bool> reports;
+  } cases[] = {
+      {"device leaves, callback closes", true, Then::kClose, {true, false}},
+      {"owner closes, callback closes", false, Then::kClose, {true, false}},
+      {"device leaves, callback connects", true, Then::kConnect, {true, false, true}},
+      {"owner closes, callback connects", false, Then::kConnect, {true, false, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    device = std::make_unique<Device>();
+    const std::uint16_t port = device->port();
+    sdk::debugger::StatusCallback callback = [&, then = c.then](bool connected) {
+      bool again;
+      {
+        std::lock_guard lock(mutex);
+        reports.push_back(connected);
+        // Bounded, so that a client that reports on every close ends the test, not the stack.
+        again = !connected && reports.size() < 100;
+      }
+      changed.notify_all();
+      if (!again) return;
+      if (then == Then::kClose) {
+        SyncSocketClient::close();
+      } else {
+        SyncSocketClient::Connect("127.0.0.1", port, callback);
+      }
+    };
+    SyncSocketClient::Connect("127.0.0.1", port, callback);
+    ASSERT_TRUE(device->WaitForConnection(5s));
+    if (c.deviceLeaves) {
+      device->Drop();
+    } else {
+      SyncSocketClient::close();
+    }
+    EXPECT_EQ(WaitForReports(c.reports.size()), c.reports);
+    if (c.then == Then::kConnect) {
+      ASSERT_TRUE(Eventually([] { return SyncSocketClient::IsConnected(); }));
+      // The callback must not connect once more when this connection closes.
+      SyncSocketClient::Connect("127.0.0.1", port, Recorder());
+      ASSERT_TRUE(device->WaitForConnection(5s));
+      const std::size_t seen = device->WaitForRequests(0, 0s).size();
+      EXPECT_EQ(AnsweredSend(Request("after", "{}"), seen + 1, "yes").body, "yes");
+    }
+    SyncSocketClient::close();
+    SyncSocketClient::close();
+    {
+      std::lock_guard lock(mutex);
+      EXPECT_EQ(reports.size(), c.reports.size() + (c.then == Then::kConnect ? 1 : 0));
+      reports.clear();
+    }
+    EXPECT_FALSE(SyncSocketClient::IsConnected());
+  }
+}
+
+// A frame the client cannot read leaves its stream without a next frame: the connection is
+// closed and reported, and the request waiting returns without an answer.
+TEST_F(ClientTest, ClosesAConnectionWhoseFrameCannotBeRead) {
+  Connect();
+  std::future<SdkPacket> reply = SendAsync(Request("w", "{}"));
+  ASSERT_EQ(device->WaitForRequests(1, 5s).size(), 1u);
+  device->WriteBytes({0x05, 0x00, 0x00, 0x00, 1, 2, 3, 4});
+  EXPECT_THAT(WaitForReports(2), ElementsAre(true, false));
+  ASSERT_EQ(reply.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(reply.get(), Request("w", "{}"));
+  EXPECT_FALSE(SyncSocketClient::IsConnected());
+  EXPECT_THAT(Errors(), testing::Contains(HasSubstr("a length of 5")));
+}
+
+// A session message that reads as a map goes to its completion; a completion that throws is
+// logged, not lost, and the pump goes on.
+TEST_F(ClientTest, LogsAPushedMessageWhoseCompletionThrows) {
+  int completions = 0;
+  bridge::TarnAgent::Instance().Tarn2SDK(
+      "VelmoAd", "trn_show", nullptr,
+      [&](const platform::json::Map*) {
+        ++completions;
+        throw std::runtime_error("the game's completion failed");
+      },
+      bridge::RegisterType::Listener);
+  auto& client = sdk::debugger::SdkDebuggerClient::GetInstance();
+  client.Connect("127.0.0.1", device->port(), nullptr);
+  ASSERT_TRUE(device->WaitForConnection(5s));
+  device->Push(R"({"session":0,"registerType":1,"args":{}})");
+  device->Push(R"({"session":0,"registerType":1,"args":{}})");
+  ASSERT_TRUE(Eventually([this] {
+    int n = 0;
+    for (const std::string& line : Infos()) n += line == "msg:handled by default";
+    return n == 2;
+  }));
+  Frames(3);
+  EXPECT_EQ(completions, 2);
+  EXPECT_THAT(Errors(), testing::Contains(HasSubstr("the game's completion failed")));
+}
+
 TEST_F(ClientTest, ReportsARefusedConnection) {
   const std::uint16_t port = device->port();
   device.reset();

@@ -247,8 +247,9 @@ TEST_F(PacketTest, LogsEachStepOfTheReassembly) {
                   "desiredLen：13, BaseStream.Length:17, BaseStream.Position:4", "数据刚好"));
 }
 
-// A frame that cannot be trusted ends the read: the packets before it are kept, the rest is
-// dropped, and the next read starts clean.
+// A frame that cannot be read leaves no known next frame: the packets before it are kept,
+// one error line says why, and nothing more is read until the owner, who closes the
+// connection, clears the reassembler.
 TEST_F(PacketTest, RefusesFramesWhoseLengthsDoNotFit) {
   auto withLength = [](std::vector<std::uint8_t> frame, std::size_t at, std::int32_t value) {
     BinaryUtil::writeInt32(frame, at, value);
@@ -265,21 +266,71 @@ TEST_F(PacketTest, RefusesFramesWhoseLengthsDoNotFit) {
       {"negative body length", withLength(good, 10, -7), "body length -7"},
       {"body past the frame", withLength(good, 10, 3), "body length 3"},
       {"frame below 12 bytes", withLength(good, 0, 11), "a length of 11"},
-      {"frame above 16 MiB", withLength(good, 0, 16 * 1024 * 1024 + 1), "a length of 16777217"},
-      {"frame of the largest length", withLength(good, 0, 0x7FFFFFFF), "a length of 2147483647"},
+      {"negative frame length", withLength(good, 0, -20), "a length of -20"},
   };
   for (const auto& c : cases) {
+    for (const std::size_t split : {std::size_t{0}, good.size() + 6}) {
+      SCOPED_TRACE(std::string(c.name) + ", split at " + std::to_string(split));
+      log->Clear();
+      PacketHandler handler(PacketRole::SERVER);
+      const std::vector<std::uint8_t> chunk = Joined({good, c.bad, good});
+      std::vector<SdkPacket> got;
+      if (split == 0) {
+        handler.HandlePackets(chunk.data(), chunk.size(), got);
+      } else {
+        handler.HandlePackets(chunk.data(), split, got);
+        handler.HandlePackets(chunk.data() + split, chunk.size() - split, got);
+      }
+      EXPECT_EQ(got.size(), 1u);
+      EXPECT_TRUE(handler.Broken());
+      ASSERT_EQ(Errors().size(), 1u);
+      EXPECT_THAT(Errors()[0], HasSubstr(c.error));
+      EXPECT_TRUE(handler.HandlePackets(good.data(), good.size()).empty());
+      EXPECT_EQ(Errors().size(), 1u);
+
+      handler.Clear();
+      EXPECT_FALSE(handler.Broken());
+      EXPECT_EQ(handler.HandlePackets(good.data(), good.size()).size(), 1u);
+    }
+  }
+}
+
+// A frame that is only too large is skipped: its declared bytes, a frame hidden in them
+// included, are passed over in reads of any size with one error line, and the frame after
+// it is read.
+TEST_F(PacketTest, SkipsTheDeclaredBytesOfAFrameTooLarge) {
+  constexpr std::int32_t kTooLarge = PacketHandler::kMaxFrameLength + 1;
+  const std::vector<std::uint8_t> good = Frame("s1", "{}");
+  std::vector<std::uint8_t> big(static_cast<std::size_t>(kTooLarge), 0);
+  BinaryUtil::writeInt32(big, 0, kTooLarge);
+  const std::vector<std::uint8_t> hidden = Frame("hidden", "{}");
+  std::copy(hidden.begin(), hidden.end(), big.begin() + 4);
+  const std::vector<std::uint8_t> stream = Joined({good, big, Frame("after", "{}")});
+  for (const std::size_t chunk : {std::size_t{7}, std::size_t{10240}, stream.size()}) {
+    SCOPED_TRACE("reads of " + std::to_string(chunk));
     log->Clear();
     PacketHandler handler(PacketRole::SERVER);
-    const std::vector<std::uint8_t> chunk = Joined({good, c.bad, good});
-    std::vector<SdkPacket> got = handler.HandlePackets(chunk.data(), chunk.size());
-    EXPECT_EQ(got.size(), 1u) << c.name;
-    EXPECT_TRUE(handler.Remaining().empty()) << c.name;
-    ASSERT_EQ(Errors().size(), 1u) << c.name;
-    EXPECT_THAT(Errors()[0], HasSubstr(c.error)) << c.name;
-    got = handler.HandlePackets(good.data(), good.size());
-    EXPECT_EQ(got.size(), 1u) << c.name;
+    std::vector<SdkPacket> got;
+    for (std::size_t pos = 0; pos < stream.size(); pos += chunk) {
+      handler.HandlePackets(stream.data() + pos, std::min(chunk, stream.size() - pos), got);
+    }
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].session, "s1");
+    EXPECT_EQ(got[1].session, "after");
+    EXPECT_FALSE(handler.Broken());
+    EXPECT_EQ(handler.PendingBytes(), 0u);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_THAT(Errors()[0], HasSubstr("a length of 16777217"));
   }
+  // The largest length is skipped as well, however long that takes; memory stays small.
+  PacketHandler handler(PacketRole::SERVER);
+  log->Clear();
+  const std::vector<std::uint8_t> largest = {0xFF, 0xFF, 0xFF, 0x7F};
+  handler.HandlePackets(largest.data(), largest.size());
+  for (int i = 0; i < 100; ++i)
+    EXPECT_TRUE(handler.HandlePackets(good.data(), good.size()).empty());
+  EXPECT_EQ(Errors().size(), 1u);
+  EXPECT_TRUE(handler.Remaining().empty());
 }
 
 }  // namespace

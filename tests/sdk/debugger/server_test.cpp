@@ -2,14 +2,19 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
+#include <asio/write.hpp>
+#include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "channel_peers.h"
 #include "sdk/debugger/binary_util.h"
 #include "sdk/debugger/debugger_settings.h"
+#include "sdk/debugger/packet_handler.h"
 #include "sdk/debugger/sdk_debugger_server.h"
 #include "sdk/debugger/sync_socket_server.h"
 #include "support/bridge_test.h"
@@ -190,38 +195,176 @@ TEST_F(ServerTest, StartsOnceStopsAndStartsAgain) {
   EXPECT_EQ(answer->session, "again");
 }
 
-// A stranger's garbage costs the bytes it came with; the connection and the server go on.
-TEST_F(ServerTest, SurvivesGarbageAndOversizedLengths) {
-  RawTool tool(port);
+// A frame that cannot be read (too short, or lengths inside it that do not fit) leaves the
+// stream without a known next frame: the connection is closed, with one error line, and the
+// next tool is served.
+TEST_F(ServerTest, ClosesAConnectionWhoseFrameCannotBeRead) {
   std::vector<std::uint8_t> negativeSession = Frame("s", "{}");
   BinaryUtil::writeInt32(negativeSession, 4, -3);
-  const std::vector<std::vector<std::uint8_t>> garbage = {
-      {0xFF, 0xFF, 0xFF, 0x7F, 'j', 'u', 'n', 'k'},      // 2 GiB announced
-      {0x05, 0x00, 0x00, 0x00, 1, 2, 3, 4, 5, 6, 7, 8},  // shorter than any frame
-      negativeSession,
+  std::vector<std::uint8_t> bodyPastTheFrame = Frame("s", "{}");
+  BinaryUtil::writeInt32(bodyPastTheFrame, 9, 40);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"shorter than any frame", {0x05, 0x00, 0x00, 0x00, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {"negative session length", negativeSession},
+      {"body past the frame", bodyPastTheFrame},
   };
-  std::size_t errors = 0;
-  for (const auto& bytes : garbage) {
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t errors = Errors().size();
+    RawTool tool(port);
+    std::vector<std::uint8_t> bytes = c.bytes;
+    const std::vector<std::uint8_t> after = Frame("hidden", kKeyed);
+    bytes.insert(bytes.end(), after.begin(), after.end());
     tool.Write(bytes);
-    ASSERT_TRUE(Eventually([&] { return Errors().size() > errors; }));
-    errors = Errors().size();
+    EXPECT_TRUE(tool.Closed(5s));
+    EXPECT_EQ(Errors().size(), errors + 1);
+
+    RawTool next(port);
+    const std::string session = "next" + std::to_string(++n);
+    next.Write(Frame(session, kKeyed));
+    std::optional<SdkPacket> answer = Answer(next);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->session, session);
   }
-  tool.Write(Frame("fine", kKeyed));
+  EXPECT_EQ(host->Calls().size(), 3u);  // only the next tools' requests
+}
+
+// A length beyond the bound is only too large: its declared bytes are skipped with one error
+// line, nothing inside them is read as a frame, and the frame after them is answered.
+TEST_F(ServerTest, SkipsAFrameThatIsTooLargeWithOneErrorLine) {
+  constexpr std::int32_t kTooLarge = sdk::debugger::PacketHandler::kMaxFrameLength + 1000;
+  std::vector<std::uint8_t> big(static_cast<std::size_t>(kTooLarge), 0);
+  BinaryUtil::writeInt32(big, 0, kTooLarge);
+  const std::vector<std::uint8_t> hidden = Frame("hidden", kKeyed);
+  std::copy(hidden.begin(), hidden.end(), big.begin() + 4);
+  const std::size_t errors = Errors().size();
+  RawTool tool(port);
+  // The server reads on while nothing is answered, so the whole write goes through.
+  tool.Write(Joined({big, Frame("after", kKeyed)}));
   std::optional<SdkPacket> answer = Answer(tool);
   ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->session, "fine");
+  EXPECT_EQ(answer->session, "after");
+  EXPECT_EQ(host->Calls().size(), 1u);
+  EXPECT_EQ(Errors().size(), errors + 1);
+  EXPECT_TRUE(SyncSocketServer::HasClient());
+}
+
+// An answer that no reader may accept is not written: the tool hears {"code":0} instead.
+TEST_F(ServerTest, AnswersCodeZeroInPlaceOfAnAnswerTooLargeToSend) {
+  const std::string huge(static_cast<std::size_t>(sdk::debugger::PacketHandler::kMaxFrameLength),
+                         'x');
+  host->ScriptKeyed("VelmoTool", "trn_carrier", R"({"code":1,"result":")" + huge + R"("})");
+  RawTool tool(port);
+  tool.Write(Frame("big", kKeyed));
+  std::optional<SdkPacket> answer = Answer(tool);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->session, "big");
+  EXPECT_EQ(answer->body, R"({"code":0})");
+  EXPECT_THAT(Errors(), testing::Contains(HasSubstr("too large")));
+  EXPECT_TRUE(SyncSocketServer::HasClient());
+}
+
+// A tool that floods the server with requests is no longer read once a bound of them waits
+// (the socket then pushes back on it); when it leaves, its requests go with it, and the next
+// tool is answered at once.
+TEST_F(ServerTest, BoundsTheQueueOfAFloodAndDropsItWithItsTool) {
+  constexpr std::size_t kBound = SyncSocketServer::kMaxQueuedRequests;
+  // One read holds at most this many frames of 12 bytes.
+  constexpr std::size_t kPerRead = 10240 / 12 + 1;
+  const std::vector<std::uint8_t> empty = RawFrame("", "");
+  std::vector<std::uint8_t> flood;
+  for (int i = 0; i < 1000000; ++i) flood.insert(flood.end(), empty.begin(), empty.end());
+  auto flooder = std::make_unique<RawTool>(port);
+  std::future<void> written = std::async(std::launch::async, [&] {
+    asio::error_code ignored;
+    asio::write(flooder->socket(), asio::buffer(flood), ignored);
+  });
+  ASSERT_TRUE(Eventually([this] { return log->Contains("reading paused"); }));
+  EXPECT_LE(SyncSocketServer::PendingCount(), kBound + kPerRead);
+  EXPECT_NE(written.wait_for(0s), std::future_status::ready);
+  // Taking requests resumes the reading, still within the bound.
+  Frames(kPerRead + 10);
+  EXPECT_LE(SyncSocketServer::PendingCount(), kBound + kPerRead);
+
+  // The tool goes away with its flood unsent, as a killed one does: a reset, which the
+  // server hears although it does not read. (Only the kernel's socket is touched from here
+  // while the writer's thread uses the object.)
+  ::shutdown(flooder->socket().native_handle(), SHUT_RDWR);
+  written.wait();
+  flooder->socket().set_option(asio::socket_base::linger(true, 0));
+  flooder->Close();
+  ASSERT_TRUE(Eventually([] { return SyncSocketServer::PendingCount() == 0; }));
+  RawTool next(port);
+  next.Write(Frame("next", kKeyed));
+  WaitQueued(1);
+  Frames(1);
+  std::optional<SdkPacket> answer = next.Next(2s);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->session, "next");
+}
+
+// Requests queued by a tool that left are not run, and no answer to them reaches the tool
+// that connects next.
+TEST_F(ServerTest, AToolsRequestsAndAnswersGoWithIt) {
+  {
+    RawTool leaving(port);
+    leaving.Write(Joined({Frame("left1", kKeyed), Frame("left2", kKeyed)}));
+    WaitQueued(2);
+  }
+  RawTool next(port);
+  next.Write(Frame("mine", kKeyed));
+  ASSERT_TRUE(Eventually([] { return SyncSocketServer::PendingCount() == 1; }));
+  std::optional<SdkPacket> answer = Answer(next);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->session, "mine");
   EXPECT_EQ(host->Calls().size(), 1u);
 }
 
+// An answer whose tool left while its request was being run is dropped, not written to the
+// tool that connected since.
+TEST_F(ServerTest, DropsAnAnswerWhoseToolLeftMeanwhile) {
+  auto leaving = std::make_unique<RawTool>(port);
+  leaving->Write(Frame("asked", kKeyed));
+  WaitQueued(1);
+  std::optional<SyncSocketServer::Request> request = SyncSocketServer::TakeRequest();
+  ASSERT_TRUE(request);
+  leaving.reset();
+  RawTool next(port);
+  next.Write(Frame("mine", kKeyed));
+  WaitQueued(1);
+  SyncSocketServer::SendAnswer(request->packet, request->connection);
+  EXPECT_THAT(Infos(), testing::Contains(HasSubstr("its answer is dropped")));
+  std::optional<SdkPacket> answer = Answer(next);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->session, "mine");
+}
+
+// Every logged body shows its secrets masked, whole JSON or not, in the request line and in
+// the reassembler's field lines alike.
 TEST_F(ServerTest, LogsBodiesWithSecretsMasked) {
-  RawTool tool(port);
-  tool.Write(Frame("p", R"({"method_class":"VelmoAccount","method_name":"trn_checkSafePassword",)"
-                        R"("method_params":{"password":"hunter2"}})"));
-  ASSERT_TRUE(Answer(tool));
-  ASSERT_TRUE(host->LastCall());
-  EXPECT_THAT(host->LastCall()->text, HasSubstr("hunter2"));
-  for (const auto& line : log->Lines()) EXPECT_THAT(line.text, testing::Not(HasSubstr("hunter2")));
-  EXPECT_THAT(Infos(), testing::Contains(HasSubstr("requestParams:")));
+  const std::string prefix =
+      R"({"method_class":"VelmoAccount","method_name":"trn_checkSafePassword",)"
+      R"("method_params":{"password":"hunter2")";
+  for (const std::string& body : {prefix + "}}", prefix + ", cut here", prefix}) {
+    SCOPED_TRACE(body);
+    log->Clear();
+    RawTool tool(port);
+    // Two frames in one read, so that the reassembler logs the first one's fields.
+    tool.Write(Joined({Frame("p", body), Frame("q", kKeyed)}));
+    ASSERT_TRUE(Answer(tool));
+    ASSERT_TRUE(Answer(tool));
+    EXPECT_THAT(host->Calls().front().text, HasSubstr("hunter2"));
+    host->ClearCalls();
+    for (const auto& line : log->Lines()) {
+      EXPECT_THAT(line.text, testing::Not(HasSubstr("hunter2")));
+    }
+    EXPECT_THAT(Infos(), testing::Contains(HasSubstr("requestParams:")));
+    EXPECT_THAT(Infos(), testing::Contains(HasSubstr("body：")));
+  }
 }
 
 TEST_F(ServerTest, PushesAMessageUnderANewSession) {
@@ -243,10 +386,45 @@ TEST_F(ServerTest, GivesUpAWriteThatThePeerDoesNotTake) {
   RawTool tool(port);
   tool.socket().set_option(asio::socket_base::receive_buffer_size(4096));
   ASSERT_TRUE(Eventually([] { return SyncSocketServer::HasClient(); }));
-  server->Send(std::string(32 * 1024 * 1024, 'x'));
+  server->Send(std::string(12 * 1024 * 1024, 'x'));
   EXPECT_FALSE(SyncSocketServer::HasClient());
   EXPECT_THAT(Infos(), testing::Contains(HasSubstr("timed out")));
   EXPECT_TRUE(SyncSocketServer::IsListening());
+}
+
+// A listener that goes is reported once: a stop from that report, or a second stop, is a
+// no-op; a start from it listens again.
+TEST_F(ServerTest, ReportsAStopOnceWhatTheCallbackDoes) {
+  server->StopServer();
+  const struct {
+    const char* name;
+    std::function<void()> onStopped;
+    std::vector<bool> reports;
+    bool listening;
+  } cases[] = {
+      {"stops", [] { SyncSocketServer::Stop(); }, {true, false}, false},
+      {"starts", [] { SyncSocketServer::Start(0, nullptr); }, {true, false}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<bool> seen;
+    SyncSocketServer::Start(0, [&](bool listening) {
+      seen.push_back(listening);
+      // Bounded, so that a server that reports on every stop ends the test, not the stack.
+      if (!listening && seen.size() < 100) c.onStopped();
+    });
+    SyncSocketServer::Stop();
+    EXPECT_EQ(seen, c.reports);
+    EXPECT_EQ(SyncSocketServer::IsListening(), c.listening);
+    if (c.listening) {
+      RawTool tool(SyncSocketServer::ListeningPort());
+      EXPECT_TRUE(Eventually([] { return SyncSocketServer::HasClient(); }));
+    }
+    SyncSocketServer::Stop();
+    SyncSocketServer::Stop();
+    EXPECT_EQ(seen, c.reports);
+    EXPECT_FALSE(SyncSocketServer::IsListening());
+  }
 }
 
 // No answer goes anywhere when no tool is connected.
@@ -263,10 +441,10 @@ TEST_F(ServerSettingsTest, ListensOnlyWhenSwitchedOnAndOnALocalAddress) {
     std::string address;
     bool listens;
   } cases[] = {
-      {false, "127.0.0.1", false},
-      {true, "not an address", false},
+      {false, "127.0.0.1", false}, {true, "not an address", false},
       {true, "192.0.2.1", false},  // not an address of this machine
-      {true, "127.0.0.2", true},
+      {true, "0.0.0.0", false},    // every interface: not local
+      {true, "::", false},         {true, "127.0.0.2", true},
   };
   auto& server = player->CreateObject("SdkDebugger").AddComponent<SdkDebuggerServer>();
   for (const auto& c : cases) {
