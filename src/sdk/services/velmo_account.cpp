@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "bridge/native_agent_manager.h"
 #include "platform/process/process_state.h"
 #include "sdk/core/facade.h"
 #include "sdk/core/facade_events.h"
@@ -88,9 +89,7 @@ Params PlatformParams(VelmoAccountPlatform platform) { return Params::Of("platfo
 
 void VelmoAccount::OnAccountEvent(VelmoAccountAction action, const OptMap& data) {
   // Read now, not at registration: an event always reaches the latest listener.
-  const std::shared_ptr<IAccountCallback> listener = Listener();
-  if (!listener) return;
-  Events().Dispatch(*listener, action, data ? &*data : nullptr);
+  CallListener(Listener(), [&](L& l) { Events().Dispatch(l, action, data ? &*data : nullptr); });
 }
 
 void VelmoAccount::login() { kEndpoint.Fire(Method::login); }
@@ -137,6 +136,15 @@ void VelmoAccount::GetSafePasswordStatus(SafePasswordCallback callback) {
 }
 
 void VelmoAccount::CheckSafePassword(const Text& password, SafePasswordCallback callback) {
+  // An answer names no request: with two checks pending, one check's answer would reach the
+  // other. So one check at a time; a second is refused at once, before anything is sent.
+  if (bridge::NativeAgentManager::Instance().CallbackCount(Key::checkSafePasswordCallback) > 0) {
+    Report(LogChannel::kEngineError, "CheckSafePassword: a check is still pending");
+    if (callback) callback(false, std::nullopt);
+    return;
+  }
+  // A check without a callback still waits for its answer, so that no later check hears it.
+  if (!callback) callback = [](bool, OptMap) {};
   RegisterOnce(Key::checkSafePasswordCallback, AccountSafePasswordCallbackParse,
                std::move(callback));
   // The log shows the password masked; the host gets it as given.

@@ -110,8 +110,11 @@ class VelmoAccount {
   // None when the information is none.
   static std::optional<VelmoPlatformUser> GetBindPlatformUser(VelmoAccountPlatform platform);
 
-  // Once, on keys 209 and 210; pending requests pile up and all hear the next answer.
+  // Once, on key 209; pending requests pile up and all hear the next answer.
   static void GetSafePasswordStatus(SafePasswordCallback callback);
+  // Once, on key 210, one check at a time: while a check waits for its answer (with or
+  // without a callback), another is not sent; its callback hears (false, none) at once and
+  // the engine's error log says why.
   static void CheckSafePassword(const Text& password, SafePasswordCallback callback);
 
   // The account listener: events reach the latest one given. A null listener writes an
