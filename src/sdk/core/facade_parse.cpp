@@ -7,13 +7,14 @@ namespace sdk::core {
 bool BoolFromTextForm(const platform::json::Value* v) {
   const std::string text = bridge::conv::TextForm(v);
   if (auto b = bridge::conv::ParseBoolText(text)) return *b;
-  throw bridge::ConversionError("\"" + text + "\" is not a boolean text");
+  // The text itself stays out of the message: it may be a secret.
+  throw bridge::ConversionError("the text form is not a boolean text");
 }
 
 std::int32_t Int32FromTextForm(const platform::json::Value* v) {
   const std::string text = bridge::conv::TextForm(v);
   if (auto n = bridge::conv::ParseIntegerText<std::int32_t>(text)) return *n;
-  throw bridge::ConversionError("\"" + text + "\" is not a decimal integer");
+  throw bridge::ConversionError("the text form is not a decimal integer");
 }
 
 OptMap MapOrNone(const platform::json::Value* v) {

@@ -15,14 +15,14 @@ constexpr Endpoint kEndpoint{EventMethod::ClassName};
 }  // namespace
 
 void VelmoEvent::QueryBindRewardStatus(std::function<void(std::int32_t)> callback) {
-  RegisterAdded(EventCallback::BindRewardStatusCallback, BindStatus, std::move(callback));
+  RegisterOnce(EventCallback::BindRewardStatusCallback, BindStatus, std::move(callback));
   kEndpoint.Fire(EventMethod::QueryBindRewardStatus);
 }
 
 void VelmoEvent::ShowBindRewardView() { kEndpoint.Fire(EventMethod::ShowBindRewardView); }
 
 void VelmoEvent::QueryVipRewardStatus(std::function<void(std::int32_t)> callback) {
-  RegisterAdded(EventCallback::VipRewardStatusCallback, VipStatus, std::move(callback));
+  RegisterOnce(EventCallback::VipRewardStatusCallback, VipStatus, std::move(callback));
   kEndpoint.Fire(EventMethod::QueryVipRewardStatus);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // VelmoEvent: the bind-reward and VIP-reward status and views, and the redeem-code view.
 //
-//   VelmoEvent::QueryBindRewardStatus([](std::int32_t status) { ... });   // added, key 4000
+//   VelmoEvent::QueryBindRewardStatus([](std::int32_t status) { ... });   // once, key 4000
 //
-// Status listeners are added, never replaced: after n queries with callbacks every later
-// answer reaches all n, in the order they were given.
+// Each status query hears one answer: the queries pending when it comes hear it, in the
+// order they were made, and are then done; a later query waits for an answer of its own.
 
 #include <cstdint>
 #include <functional>

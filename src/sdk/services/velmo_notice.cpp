@@ -42,7 +42,7 @@ void VelmoNotice::ShowMaintainNotice(Map* userParams, std::function<void()> call
 
 void VelmoNotice::ShowMaintainNoticeWithCallback(const OptMap& userParams,
                                                  std::function<void(OptMap)> callback) {
-  RegisterAdded(Key::onMaintenanceNoticeCallback, MaintainNoticeCallbackParse, std::move(callback));
+  RegisterOnce(Key::onMaintenanceNoticeCallback, MaintainNoticeCallbackParse, std::move(callback));
   FireWith(Method::ShowMaintainNoticeWithCallback, userParams);
 }
 

@@ -7,7 +7,8 @@
 //   VelmoNotice::ShowNaviNotice(&user, true);               // writes "isAuto" into user
 //
 // The two operations that write into the caller's map refuse a missing one with an SDK
-// error line, registering and sending nothing. Listeners are added, never replaced.
+// error line, registering and sending nothing. The notice callbacks run once, at the next
+// answer; the unread-count and action listeners are added, never replaced.
 
 #include <cstdint>
 #include <functional>
@@ -45,6 +46,7 @@ class VelmoNotice {
   // Sets "callback" = 3002 in userParams (replacing an earlier value), then registers the
   // callback once on 3002 and sends the map.
   static void ShowMaintainNotice(Map* userParams, std::function<void()> callback);
+  // The callback once on 3003; the map is sent as it is (no parameters without one).
   static void ShowMaintainNoticeWithCallback(const OptMap& userParams,
                                              std::function<void(OptMap)> callback);
   static void CloseMaintainNotice();

@@ -15,8 +15,8 @@ constexpr Endpoint kEndpoint{EventMethod::ClassName};
 }  // namespace
 
 void VelmoPayback::QueryPaybackStatus(std::function<void(OptMap)> callback) {
-  RegisterAdded(EventCallback::QueryPaybackStatusCallBack, QueryPaybackStatusCallbackParse,
-                std::move(callback));
+  RegisterOnce(EventCallback::QueryPaybackStatusCallBack, QueryPaybackStatusCallbackParse,
+               std::move(callback));
   kEndpoint.Fire(EventMethod::QueryPaybackStatus);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // VelmoPayback: the payback activity's status and view (sent under the event class).
 //
-//   VelmoPayback::QueryPaybackStatus([](OptMap status) { ... });   // added, key 4002
+//   VelmoPayback::QueryPaybackStatus([](OptMap status) { ... });   // once, key 4002
 
 #include <functional>
 

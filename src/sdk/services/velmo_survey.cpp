@@ -15,8 +15,8 @@ constexpr Endpoint kEndpoint{SurveyMethod::ClassName};
 }  // namespace
 
 void VelmoSurvey::QuerySurveyStatus(std::function<void(OptMap)> callback) {
-  RegisterAdded(SurveyMethod::QuerySurveyCallBack, QuerySurveyStatusCallbackParse,
-                std::move(callback));
+  RegisterOnce(SurveyMethod::QuerySurveyCallBack, QuerySurveyStatusCallbackParse,
+               std::move(callback));
   kEndpoint.Fire(SurveyMethod::QuerySurveyStatus);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // VelmoSurvey: the survey status and the survey list.
 //
-//   VelmoSurvey::QuerySurveyStatus([](OptMap status) { ... });   // added, key 4100
+//   VelmoSurvey::QuerySurveyStatus([](OptMap status) { ... });   // once, key 4100
 
 #include <functional>
 

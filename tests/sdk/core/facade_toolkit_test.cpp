@@ -350,16 +350,32 @@ TEST_F(FacadeToolkitTest, RepeatedRequestInsideTheAnswerKeepsItsOwnPartner) {
   EXPECT_EQ(Records(kFail), 0u);
 }
 
-TEST_F(FacadeToolkitTest, PairWithAMissingSideIsAPlainOneShotRecord) {
+// The side without a callback is a silent record: its answer only settles the pair, so the
+// request that succeeded hears no later failure.
+TEST_F(FacadeToolkitTest, PairWithAMissingSideGetsASilentPartner) {
   std::vector<std::string> heard;
-  RegisterPairedOnce(OnceRecord(kSetOk, std::function<void()>()),
-                     OnceRecord(kFail, kCodeParse, [&](std::int32_t code) {
-                       heard.push_back("failed " + std::to_string(code));
-                     }));
-  EXPECT_FALSE(NativeAgentManager::Instance().HasCallbackList(kSetOk));
+  const auto pair = [&] {
+    RegisterPairedOnce(OnceRecord(kSetOk, std::function<void()>()),
+                       OnceRecord(kFail, kCodeParse, [&](std::int32_t code) {
+                         heard.push_back("failed " + std::to_string(code));
+                       }));
+  };
+  pair();
+  EXPECT_EQ(Records(kSetOk), 1u);
   host->PostKeyed(kFail, Map{{"errorCode", 1}}, Delivery::kNow);
   EXPECT_EQ(heard, (std::vector<std::string>{"failed 1"}));
-  EXPECT_EQ(Records(kFail), 0u);
+  EXPECT_EQ(Records(kFail) + Records(kSetOk), 0u);
+
+  pair();
+  host->PostKeyed(kSetOk, Map{}, Delivery::kNow);
+  EXPECT_EQ(Records(kFail) + Records(kSetOk), 0u);
+  host->PostKeyed(kFail, Map{{"errorCode", 2}}, Delivery::kNow);
+  EXPECT_EQ(heard, (std::vector<std::string>{"failed 1"}));
+
+  // No callback on either side: nothing to settle, nothing registered.
+  RegisterPairedOnce(OnceRecord(kSetOk, std::function<void()>()),
+                     OnceRecord(kFail, kCodeParse, nullptr));
+  EXPECT_EQ(Records(kFail) + Records(kSetOk), 0u);
 }
 
 // --- session completions -----------------------------------------------------------------
