@@ -36,7 +36,7 @@ class FetchAdStrategyCompletionHandler {
 // text form as "true"/"false" (a JSON boolean passes, a number or an absent flag fails), and
 // "response" is taken only when it is a map, anything else giving none without failing.
 inline const auto OnGetAdvertisingStrategyParse =
-    Parse(Field{"isSuccess", BoolFromTextForm}, Field{"isMatch", BoolFromTextForm},
+    Parse(Field{"isSuccess", BoolTextRequired}, Field{"isMatch", BoolTextRequired},
           Field{"response", MapOrNone});
 
 class VelmoEventReport {

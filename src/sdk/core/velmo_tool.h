@@ -130,7 +130,7 @@ class VelmoTool {
   // errCode departs from the integer conversion: its text form must read as a decimal
   // integer, so "12" and 12 give 12 while "12.5" (or a missing code) fails the delivery.
   static inline const auto OnNotchErrorParse =
-      Parse(Field{"errCode", Int32FromTextForm}, Field{"errMsg", bridge::conv::TextForm});
+      Parse(Field{"errCode", Int32TextRequired}, Field{"errMsg", bridge::conv::TextForm});
 
   // Synchronous getters --------------------------------------------------------------------
   // Each raises bridge::BridgeError when the host gives no usable answer and

@@ -7,7 +7,7 @@
 #include "platform/process/process_state.h"
 #include "sdk/core/facade.h"
 #include "sdk/core/facade_events.h"
-#include "sdk/core/facade_rules_ext.h"
+#include "sdk/core/facade_parse.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
 
@@ -117,13 +117,13 @@ bool VelmoAccount::isAccountBind() {
 }
 
 OptMap VelmoAccount::GetUserInfo() {
-  return ResultTextAsMapOrAnswer(kEndpoint.Call(Method::getUserInfo));
+  return DecodeResultMap(kEndpoint.Call(Method::getUserInfo), ResultNotText::kWholeAnswer);
 }
 VelmoUser VelmoAccount::GetVelmoUser() { return VelmoUser::FromHash(GetUserInfo()); }
 
 OptMap VelmoAccount::GetUserBindPlatformInfo(VelmoAccountPlatform platform) {
-  return ResultTextAsMapOrAnswer(
-      kEndpoint.Call(Method::getUserBindPlatformInfo, PlatformParams(platform)));
+  return DecodeResultMap(kEndpoint.Call(Method::getUserBindPlatformInfo, PlatformParams(platform)),
+                         ResultNotText::kWholeAnswer);
 }
 std::optional<VelmoPlatformUser> VelmoAccount::GetBindPlatformUser(VelmoAccountPlatform platform) {
   return VelmoPlatformUser::FromHash(GetUserBindPlatformInfo(platform));

@@ -5,7 +5,7 @@
 
 #include "bridge/conversions.h"
 #include "sdk/core/facade.h"
-#include "sdk/core/facade_rules_ext.h"
+#include "sdk/core/facade_parse.h"
 #include "sdk/core/native_method.h"
 
 namespace sdk::services {
@@ -25,9 +25,9 @@ std::optional<T> RecordOf(const Value& value) {
 }
 
 // "success" is read with or without a handler; "status" only for a handler.
-const auto StartSuccessParse = Parse(Field{"success", BoolFromTextForm});
+const auto StartSuccessParse = Parse(Field{"success", BoolTextRequired});
 const auto StartCompletionParse =
-    Parse(Field{"success", BoolFromTextForm}, Field{"status", MapOrFail});
+    Parse(Field{"success", BoolTextRequired}, Field{"status", MapOrFail});
 // A missing "result" fails the delivery.
 const auto PreloadCompletionParse =
     Parse(Field{"result", +[](const Value* v) {
@@ -63,7 +63,7 @@ void VelmoAd::Listen() {
     kEndpoint.Session(
         method,
         [self, routine](const Map* answer) {
-          const Map& arguments = RequireArguments(answer);
+          const Map& arguments = ArgumentsRequired(answer);
           if (const std::shared_ptr<VelmoAd*> ads = self.lock()) ((*ads)->*routine)(arguments);
         },
         RegisterType::Listener);
@@ -178,7 +178,7 @@ void VelmoAd::OnAdDidShow(const Map& answer) {
 
 void VelmoAd::OnAdFailedToShow(const Map& answer) {
   // Both are read before anything else: an answer that does not read changes nothing.
-  const std::int32_t code = FieldOf(answer, "code", Int32FromTextForm);
+  const std::int32_t code = FieldOf(answer, "code", Int32TextRequired);
   const std::string message = FieldOf(answer, "message", bridge::conv::TextForm);
   const std::string id = UnitOf(answer);
   if (id.empty()) return;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "sdk/core/facade.h"
-#include "sdk/core/facade_rules_ext.h"
+#include "sdk/core/facade_parse.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
 
@@ -40,11 +40,11 @@ void CaptureOrPick(std::int32_t success, std::int32_t error, std::string_view me
 
 VelmoAvatarEventRsp::VelmoAvatarEventRsp(const Map* json) {
   if (json == nullptr) return;
-  avatarUrl = TextIfText(json->Find("avatarUrl"));
-  avatarOriginalUrl = TextIfText(json->Find("avatarOriginalUrl"));
-  status = IfPresent(*json, "status", Int32FromTextForm, 0);
-  uploadTime = IfPresent(*json, "uploadTime", Int32FromTextForm, 0);
-  frozenTimes = IfPresent(*json, "frozenTimes", Int32FromTextForm, 0);
+  avatarUrl = TextOrNone(json->Find("avatarUrl"));
+  avatarOriginalUrl = TextOrNone(json->Find("avatarOriginalUrl"));
+  status = IfPresent(*json, "status", Int32TextRequired, 0);
+  uploadTime = IfPresent(*json, "uploadTime", Int32TextRequired, 0);
+  frozenTimes = IfPresent(*json, "frozenTimes", Int32TextRequired, 0);
 }
 
 void VelmoAvatar::init(std::int32_t cropSize) {

@@ -84,7 +84,7 @@ class VelmoAvatar {
   static inline const auto OnEventSuccessParse = sdk::core::ParseWholeMap(&RspFromArguments);
   // Strict: "12" and 12.0 give 12, a missing code fails the delivery.
   static inline const auto OnEventErrorParse =
-      sdk::core::Parse(sdk::core::Field{"errorCode", sdk::core::Int32FromTextForm});
+      sdk::core::Parse(sdk::core::Field{"errorCode", sdk::core::Int32TextRequired});
   // Lenient: a missing code gives 0.
   static inline const auto OnReportAvatarCompletedParse =
       sdk::core::Parse(sdk::core::Field{"resCode", bridge::conv::ToInt32});

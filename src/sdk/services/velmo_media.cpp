@@ -1,7 +1,7 @@
 #include "sdk/services/velmo_media.h"
 
 #include "sdk/core/facade.h"
-#include "sdk/core/facade_rules_ext.h"
+#include "sdk/core/facade_parse.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
 
@@ -29,12 +29,11 @@ void Show(std::int32_t success, std::int32_t error, std::string_view method, con
 }  // namespace
 
 UploadMediaResp VelmoMedia::RespFromArguments(const Map* arguments) {
-  static const Map kNone;
-  const Map& map = arguments == nullptr ? kNone : *arguments;
+  const Map& map = ArgumentsOrEmpty(arguments);
   // Read in this order: the first failing field names the fault.
   std::string url = FieldOf(map, "url", bridge::conv::TextForm);
   std::string remark = FieldOf(map, "remark", bridge::conv::TextForm);
-  const std::int32_t status = FieldOf(map, "status", Int32FromTextForm);
+  const std::int32_t status = FieldOf(map, "status", Int32TextRequired);
   return UploadMediaResp(status, std::move(remark), std::move(url));
 }
 

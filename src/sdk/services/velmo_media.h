@@ -56,7 +56,7 @@ class VelmoMedia {
 
   static inline const auto OnPicShowSuccessParse = sdk::core::ParseWholeMap(&RespFromArguments);
   static inline const auto OnPicShowErrorParse =
-      sdk::core::Parse(sdk::core::Field{"errorCode", sdk::core::Int32FromTextForm});
+      sdk::core::Parse(sdk::core::Field{"errorCode", sdk::core::Int32TextRequired});
 
   static void setCropSize(std::int32_t cropSize, std::int32_t width, std::int32_t height);
   static void capturePicShow(const OptMap& ext, const Listener& pictureUploadCallback);

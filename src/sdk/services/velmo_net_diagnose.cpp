@@ -1,7 +1,7 @@
 #include "sdk/services/velmo_net_diagnose.h"
 
 #include "sdk/core/facade.h"
-#include "sdk/core/facade_rules_ext.h"
+#include "sdk/core/facade_parse.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
 

@@ -17,7 +17,6 @@
 
 #include "bridge/conversions.h"
 #include "sdk/core/facade_parse.h"
-#include "sdk/core/facade_rules_ext.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::services {
@@ -36,9 +35,9 @@ class VelmoNotice {
       sdk::core::Parse(sdk::core::Field{"actionType", bridge::conv::ToInt32},
                        sdk::core::Field{"actionParams", bridge::conv::ToText});
   // The answer's argument map as it came.
-  static inline const auto UnreadCountParse = sdk::core::ParseWholeMap(&sdk::core::ArgumentsAsMap);
+  static inline const auto UnreadCountParse = sdk::core::ParseWholeMap(&sdk::core::ArgumentsOrNone);
   static inline const auto MaintainNoticeCallbackParse =
-      sdk::core::ParseWholeMap(&sdk::core::ArgumentsAsMap);
+      sdk::core::ParseWholeMap(&sdk::core::ArgumentsOrNone);
 
   // {"uid", "zoneId" ("0" when missing or empty), "serverId", "lang"}, missing texts as null.
   static Map GetUserParams(const Text& uid, const Text& zoneId, const Text& serverId,

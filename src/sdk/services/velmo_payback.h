@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "sdk/core/facade_parse.h"
-#include "sdk/core/facade_rules_ext.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::services {
@@ -19,7 +18,7 @@ class VelmoPayback {
 
   // The answer's argument map as it came.
   static inline const auto QueryPaybackStatusCallbackParse =
-      sdk::core::ParseWholeMap(&sdk::core::ArgumentsAsMap);
+      sdk::core::ParseWholeMap(&sdk::core::ArgumentsOrNone);
 
   static void QueryPaybackStatus(std::function<void(OptMap)> callback);
   static void ShowPaybackView();

@@ -26,7 +26,7 @@ OnceRecord Failure(VelmoPush::FailureCallback failCB) {
 }  // namespace
 
 PushSwitchRespError VelmoPush::ErrorFromArguments(const Map* arguments) {
-  const Map& args = RequireArguments(arguments);
+  const Map& args = ArgumentsRequired(arguments);
   return {FieldOf(args, "errorCode", bridge::conv::ToText),
           FieldOf(args, "errorMsg", bridge::conv::ToText)};
 }

@@ -18,7 +18,6 @@
 
 #include "bridge/conversions.h"
 #include "sdk/core/facade_parse.h"
-#include "sdk/core/facade_rules_ext.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::services {

@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "sdk/core/facade_parse.h"
-#include "sdk/core/facade_rules_ext.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::services {
@@ -19,7 +18,7 @@ class VelmoSurvey {
 
   // The answer's argument map as it came.
   static inline const auto QuerySurveyStatusCallbackParse =
-      sdk::core::ParseWholeMap(&sdk::core::ArgumentsAsMap);
+      sdk::core::ParseWholeMap(&sdk::core::ArgumentsOrNone);
 
   static void QuerySurveyStatus(std::function<void(OptMap)> callback);
   static void ShowSurveyListView();

@@ -24,7 +24,7 @@
 #include "bridge/conversions.h"
 #include "sdk/core/facade.h"
 #include "sdk/core/facade_events.h"
-#include "sdk/core/facade_rules_ext.h"
+#include "sdk/core/facade_parse.h"
 
 namespace sdk::services {
 
@@ -40,10 +40,10 @@ std::vector<Text> DeniedNamesOf(const platform::json::Value* v);
 
 // (event name, data): "action" as text, "data" a map or absent.
 inline const auto VoiceEventParse =
-    sdk::core::ParseMissingAsEmpty(sdk::core::Field{"action", bridge::conv::ToText},
-                                   sdk::core::Field{"data", sdk::core::MapOrFail});
+    sdk::core::ParseOrEmpty(sdk::core::Field{"action", bridge::conv::ToText},
+                            sdk::core::Field{"data", sdk::core::MapOrFail});
 inline const auto DeniedListParse =
-    sdk::core::ParseMissingAsEmpty(sdk::core::Field{"result", &DeniedNamesOf});
+    sdk::core::ParseOrEmpty(sdk::core::Field{"result", &DeniedNamesOf});
 
 template <typename L>
 using VoiceEvents = sdk::core::EventTable<std::string_view, L>;

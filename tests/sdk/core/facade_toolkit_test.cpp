@@ -58,14 +58,14 @@ TEST_F(FacadeToolkitTest, DepartingRulesSayWhatTheyAccept) {
     Map m = MapOf(c.json);
     const Value* v = m.Find("v");
     if (c.textFormBool) {
-      EXPECT_EQ(BoolFromTextForm(v), *c.textFormBool) << c.json;
+      EXPECT_EQ(BoolTextRequired(v), *c.textFormBool) << c.json;
     } else {
-      EXPECT_THROW(BoolFromTextForm(v), bridge::ConversionError) << c.json;
+      EXPECT_THROW(BoolTextRequired(v), bridge::ConversionError) << c.json;
     }
     if (c.textFormInt) {
-      EXPECT_EQ(Int32FromTextForm(v), *c.textFormInt) << c.json;
+      EXPECT_EQ(Int32TextRequired(v), *c.textFormInt) << c.json;
     } else {
-      EXPECT_THROW(Int32FromTextForm(v), bridge::ConversionError) << c.json;
+      EXPECT_THROW(Int32TextRequired(v), bridge::ConversionError) << c.json;
     }
     EXPECT_EQ(MapOrNone(v).has_value(), c.isMap) << c.json;
   }
@@ -257,7 +257,7 @@ TEST_F(FacadeToolkitTest, MissingListenerFollowsTheRegistrationPolicy) {
 constexpr std::int32_t kGetOk = 1101;
 constexpr std::int32_t kSetOk = 1102;
 constexpr std::int32_t kFail = 1103;
-const auto kCodeParse = Parse(Field{"errorCode", Int32FromTextForm});
+const auto kCodeParse = Parse(Field{"errorCode", Int32TextRequired});
 
 // One request of a pair: its success and its failure land in `heard` under its name.
 void Request(std::string name, std::int32_t okKey, std::vector<std::string>& heard) {
