@@ -23,6 +23,20 @@ using A = VelmoAccountAction;
 using L = IAccountCallback;
 constexpr Endpoint kEndpoint{Method::kModule};
 
+// Argument parsers of the keys and sessions below.
+// No range check on the action: an unnamed one reaches the dispatcher's log line.
+const auto AccountCallbackParse = sdk::core::Parse(
+    sdk::core::Field{"action", sdk::core::EnumFrom<VelmoAccountAction, bridge::conv::ToInt32>},
+    sdk::core::Field{"data", sdk::core::MapOrFail});
+const auto AccountSafePasswordCallbackParse =
+    sdk::core::Parse(sdk::core::Field{"isSuccess", bridge::conv::ToBool},
+                     sdk::core::Field{"data", sdk::core::MapOrFail});
+const auto GoogleBindCallbackParse =
+    sdk::core::Parse(sdk::core::Field{"isSuccess", bridge::conv::ToBool},
+                     sdk::core::Field{"userInfo", bridge::conv::ToText});
+const auto GoogleLoginCallbackParse =
+    sdk::core::Parse(sdk::core::Field{"isSuccess", bridge::conv::ToBool});
+
 // The game's account listener: set by each registration with a listener, never cleared.
 struct AccountListener {
   std::shared_ptr<IAccountCallback> callback;

@@ -20,8 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "bridge/conversions.h"
-#include "sdk/core/facade_parse.h"
+#include "sdk/core/facade_types.h"
 #include "sdk/services/velmo_user.h"
 
 namespace sdk::services {
@@ -71,21 +70,6 @@ class VelmoAccount {
   using SafePasswordCallback = std::function<void(bool isSuccess, OptMap data)>;
   using GoogleBindCallback = std::function<void(bool isSuccess, std::string userInfo)>;
   using GoogleLoginCallback = std::function<void(bool isSuccess)>;
-
-  // Argument parsers of the account keys ----------------------------------------------------
-
-  // No range check on the action: an unnamed one reaches the dispatcher's log line.
-  static inline const auto AccountCallbackParse = sdk::core::Parse(
-      sdk::core::Field{"action", sdk::core::EnumFrom<VelmoAccountAction, bridge::conv::ToInt32>},
-      sdk::core::Field{"data", sdk::core::MapOrFail});
-  static inline const auto AccountSafePasswordCallbackParse =
-      sdk::core::Parse(sdk::core::Field{"isSuccess", bridge::conv::ToBool},
-                       sdk::core::Field{"data", sdk::core::MapOrFail});
-  static inline const auto GoogleBindCallbackParse =
-      sdk::core::Parse(sdk::core::Field{"isSuccess", bridge::conv::ToBool},
-                       sdk::core::Field{"userInfo", bridge::conv::ToText});
-  static inline const auto GoogleLoginCallbackParse =
-      sdk::core::Parse(sdk::core::Field{"isSuccess", bridge::conv::ToBool});
 
   // Operations -------------------------------------------------------------------------------
 

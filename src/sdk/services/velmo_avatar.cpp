@@ -17,13 +17,22 @@ using Key = NativeCBKey::Avatar;
 using L = VelmoAvatarEventCallback;
 constexpr Endpoint kEndpoint{Method::kModule};
 
+// Argument parsers of the keys and sessions below.
+const auto OnEventSuccessParse = sdk::core::ParseWholeMap(&VelmoAvatar::RspFromArguments);
+// Strict: "12" and 12.0 give 12, a missing code fails the delivery.
+const auto OnEventErrorParse =
+    sdk::core::Parse(sdk::core::Field{"errorCode", sdk::core::Int32TextRequired});
+// Lenient: a missing code gives 0.
+const auto OnReportAvatarCompletedParse =
+    sdk::core::Parse(sdk::core::Field{"resCode", bridge::conv::ToInt32});
+
 // The success and error records of one request; registered with RegisterPairedOnce, the
 // first answer drops the other.
 OnceRecord Success(std::int32_t key, const VelmoAvatar::Listener& l) {
-  return OnceRecord(key, VelmoAvatar::OnEventSuccessParse, BindListener(l, &L::OnSuccess));
+  return OnceRecord(key, OnEventSuccessParse, BindListener(l, &L::OnSuccess));
 }
 OnceRecord Error(std::int32_t key, const VelmoAvatar::Listener& l) {
-  return OnceRecord(key, VelmoAvatar::OnEventErrorParse, BindListener(l, &L::OnError));
+  return OnceRecord(key, OnEventErrorParse, BindListener(l, &L::OnError));
 }
 
 // Capture and pick replace their own records and the uploading record they share.

@@ -12,6 +12,10 @@ namespace {
 using namespace sdk::core;
 constexpr Endpoint kEndpoint{EventMethod::ClassName};
 
+// Argument parsers of the keys and sessions below.
+const auto BindStatus = sdk::core::Parse(sdk::core::Field{"status", bridge::conv::ToInt32});
+const auto VipStatus = sdk::core::Parse(sdk::core::Field{"status", bridge::conv::ToInt32});
+
 }  // namespace
 
 void VelmoEvent::QueryBindRewardStatus(std::function<void(std::int32_t)> callback) {

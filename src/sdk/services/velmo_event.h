@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "bridge/conversions.h"
-#include "sdk/core/facade_parse.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::services {
@@ -20,11 +18,6 @@ using sdk::core::Text;
 class VelmoEvent {
  public:
   VelmoEvent() = delete;
-
-  static inline const auto BindStatus =
-      sdk::core::Parse(sdk::core::Field{"status", bridge::conv::ToInt32});
-  static inline const auto VipStatus =
-      sdk::core::Parse(sdk::core::Field{"status", bridge::conv::ToInt32});
 
   static void QueryBindRewardStatus(std::function<void(std::int32_t)> callback);
   static void ShowBindRewardView();

@@ -15,13 +15,18 @@ using Key = NativeCBKey::Media;
 using L = PictureUploadCallback;
 constexpr Endpoint kEndpoint{Method::kModule};
 
+// Argument parsers of the keys and sessions below.
+const auto OnPicShowSuccessParse = sdk::core::ParseWholeMap(&VelmoMedia::RespFromArguments);
+const auto OnPicShowErrorParse =
+    sdk::core::Parse(sdk::core::Field{"errorCode", sdk::core::Int32TextRequired});
+
 // Both result keys of one operation get a replacing listener; without a listener they are
 // only cleared. The call goes out either way, "ext" always present.
 void Show(std::int32_t success, std::int32_t error, std::string_view method, const OptMap& ext,
           const VelmoMedia::Listener& l) {
-  RegisterReplacing(success, VelmoMedia::OnPicShowSuccessParse, BindListener(l, &L::OnSuccess),
+  RegisterReplacing(success, OnPicShowSuccessParse, BindListener(l, &L::OnSuccess),
                     OnMissing::NoRecord());
-  RegisterReplacing(error, VelmoMedia::OnPicShowErrorParse, BindListener(l, &L::OnError),
+  RegisterReplacing(error, OnPicShowErrorParse, BindListener(l, &L::OnError),
                     OnMissing::NoRecord());
   kEndpoint.Fire(method, Params().MapOrEmpty("ext", ext));
 }

@@ -15,6 +15,17 @@ using Key = NativeCBKey::NetDiagnose;
 using T = ITracerouteDelegate;
 constexpr Endpoint kEndpoint{Method::kModule};
 
+// Argument parsers of the keys and sessions below.
+const auto OnTrcerouteStepInfoUpdatedfParse =
+    sdk::core::Parse(sdk::core::Field{"info", bridge::conv::ToText});
+const auto OnTracerouteEndedParse =
+    sdk::core::Parse(sdk::core::Field{"info", bridge::conv::ToText});
+// A negative size fails the delivery.
+const auto OnDowloadFinishedParse =
+    sdk::core::Parse(sdk::core::Field{"isSuccess", bridge::conv::ToBool},
+                     sdk::core::Field{"size", bridge::conv::ToUInt64},
+                     sdk::core::Field{"time", bridge::conv::ToDouble});
+
 }  // namespace
 
 void VelmoNetDiagnose::SetTracerouteDelegate(

@@ -15,8 +15,6 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/conversions.h"
-#include "sdk/core/facade_parse.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::services {
@@ -30,14 +28,6 @@ class VelmoNotice {
   VelmoNotice() = delete;
 
   static constexpr std::string_view mVersion = "1.1.0";
-
-  static inline const auto ActionParse =
-      sdk::core::Parse(sdk::core::Field{"actionType", bridge::conv::ToInt32},
-                       sdk::core::Field{"actionParams", bridge::conv::ToText});
-  // The answer's argument map as it came.
-  static inline const auto UnreadCountParse = sdk::core::ParseWholeMap(&sdk::core::ArgumentsOrNone);
-  static inline const auto MaintainNoticeCallbackParse =
-      sdk::core::ParseWholeMap(&sdk::core::ArgumentsOrNone);
 
   // {"uid", "zoneId" ("0" when missing or empty), "serverId", "lang"}, missing texts as null.
   static Map GetUserParams(const Text& uid, const Text& zoneId, const Text& serverId,

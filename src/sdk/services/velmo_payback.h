@@ -5,7 +5,6 @@
 
 #include <functional>
 
-#include "sdk/core/facade_parse.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::services {
@@ -15,10 +14,6 @@ using sdk::core::OptMap;
 class VelmoPayback {
  public:
   VelmoPayback() = delete;
-
-  // The answer's argument map as it came.
-  static inline const auto QueryPaybackStatusCallbackParse =
-      sdk::core::ParseWholeMap(&sdk::core::ArgumentsOrNone);
 
   static void QueryPaybackStatus(std::function<void(OptMap)> callback);
   static void ShowPaybackView();

@@ -12,6 +12,10 @@ namespace {
 using namespace sdk::core;
 constexpr Endpoint kEndpoint{SurveyMethod::ClassName};
 
+// Argument parsers of the keys and sessions below.
+// The answer's argument map as it came.
+const auto QuerySurveyStatusCallbackParse = sdk::core::ParseWholeMap(&sdk::core::ArgumentsOrNone);
+
 }  // namespace
 
 void VelmoSurvey::QuerySurveyStatus(std::function<void(OptMap)> callback) {
