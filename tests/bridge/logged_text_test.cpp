@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bridge/bridge_error.h"
 #include "bridge/native_agent_manager.h"
 #include "bridge/secret_mask.h"
 #include "bridge/tarn_agent.h"
+#include "platform/java/java_object.h"
 #include "support/bridge_test.h"
 
 namespace {
@@ -108,6 +111,23 @@ TEST_F(LoggedTextTest, SecretsInsideHeldJsonTextsAreMaskedOnEveryPath) {
       Delivery::kNow);
   EXPECT_EQ(LinesHolding({"native callback: "}).size(), 3u);
   EXPECT_TRUE(LinesHolding({"A-91", "A-92", "A-93"}).empty());
+}
+
+// The native side may quote what it was sent in its exception's text.
+TEST_F(LoggedTextTest, JavaExceptionTextsReachTheCallerMasked) {
+  host->OnKeyed("VelmoAccount", "trn_checkSafePassword",
+                [](const host::Envelope&) -> std::optional<std::string> {
+                  throw platform::java::JavaException(
+                      R"(java.lang.IllegalStateException: {"password":"pw-55"})");
+                });
+  try {
+    bridge::NativeAgentManager::CallNative("VelmoAccount", "trn_checkSafePassword",
+                                           Map{{"password", "pw-55"}});
+    ADD_FAILURE() << "no error";
+  } catch (const bridge::BridgeError& e) {
+    EXPECT_STREQ(e.what(),
+                 R"(Java exception: java.lang.IllegalStateException: {"password":"******"})");
+  }
 }
 
 TEST_F(LoggedTextTest, MalformedCallbacksAreReportedMasked) {
