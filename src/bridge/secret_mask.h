@@ -32,8 +32,9 @@ std::string MaskSecretsInText(std::string_view text);
 // true when anything was masked (v is unchanged otherwise).
 bool MaskSecrets(platform::json::Value& v);
 
-// True when the text could hold a secret member at all (a cheap test that lets the common
-// case log a text without decoding it).
+// True when a secret member's name is spelt out in the text. A name written with an escape
+// is not seen here, so this alone does not tell that a text is free of secrets: a line
+// goes through MaskSecretsInText, which looks at escapes too.
 bool MayHoldSecret(std::string_view text);
 
 }  // namespace bridge
