@@ -17,11 +17,20 @@ void ExpectAnswersInsideTheCallReachTheirCallbacks(host::SdkHost& host,
     host.ClearScripts();
     Heard heard;
     Heard seenAtCall;  // what had been heard when the host took the call
-    host.OnKeyed(row.module, row.method, [&](const host::Envelope&) {
-      host.PostKeyed(row.key, MapOf(row.delivered), host::Delivery::kNow);
+    const auto answer = [&](const host::Envelope& request) {
+      if (row.key == kSession) {
+        host.ReplyToSession(request, MapOf(row.delivered), host::Delivery::kNow);
+      } else {
+        host.PostKeyed(row.key, MapOf(row.delivered), host::Delivery::kNow);
+      }
       seenAtCall = heard;
       return std::optional<std::string>(R"({"code":1})");
-    });
+    };
+    if (row.key == kSession) {
+      host.OnSession(row.module, row.method, answer);
+    } else {
+      host.OnKeyed(row.module, row.method, answer);
+    }
     row.call(heard);
     EXPECT_EQ(seenAtCall, Heard{row.expected});
     EXPECT_EQ(heard, Heard{row.expected});

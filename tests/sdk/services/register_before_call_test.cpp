@@ -10,10 +10,13 @@
 
 #include "sdk/services/velmo_account.h"
 #include "sdk/services/velmo_account_client.h"
+#include "sdk/services/velmo_ad.h"
+#include "sdk/services/velmo_ad_consent.h"
 #include "sdk/services/velmo_avatar.h"
 #include "sdk/services/velmo_community.h"
 #include "sdk/services/velmo_event.h"
 #include "sdk/services/velmo_faq.h"
+#include "sdk/services/velmo_local_push.h"
 #include "sdk/services/velmo_media.h"
 #include "sdk/services/velmo_msg_voice.h"
 #include "sdk/services/velmo_notice.h"
@@ -32,13 +35,15 @@ using namespace sdk::services;
 using services_test::ServicesTest;
 using testing_support::AnswerInCallRow;
 using testing_support::Heard;
+using testing_support::kSession;
 
 // One listener for every interface the operations below take; each method notes its call.
 class Listeners : public VelmoAvatarEventCallback,
                   public media::PictureUploadCallback,
                   public VelmoMsgVoicePermissionResultListener,
                   public VelmoRTVoicePermissionResultListener,
-                  public IAccountCallback {
+                  public IAccountCallback,
+                  public LocalPushHandler {
  public:
   explicit Listeners(Heard& heard) : heard_(heard) {}
   void OnSuccess(const VelmoAvatarEventRsp& rsp) override {
@@ -73,6 +78,9 @@ class Listeners : public VelmoAvatarEventCallback,
   }
   void OnAccountCallbackLoginCanceled() override { heard_.push_back("cancelled"); }
   void OnAccountCallbackExitGame() override { heard_.push_back("exit"); }
+  void OnReceived(std::int32_t action, OptMap) override {
+    heard_.push_back("local push " + std::to_string(action));
+  }
 
  private:
   Heard& heard_;
@@ -241,6 +249,27 @@ TEST_F(PlayerServicesRegisterBeforeCallTest, AnAnswerInsideTheCallReachesItsCall
       {"VelmoNotice", "trn_registerUnreadCountListener", 3000, "{}",
        [](Heard& h) { VelmoNotice::RegisterUnreadCountListener(Whole(h, "unread")); },
        "unread map"},
+      // The session path: ads, consent and local notifications.
+      {"VelmoAd", "trn_preload", kSession, R"({"result":"{\"adUnitID\":\"u1\"}"})",
+       [](Heard& h) {
+         VelmoAd::Instance().Preload(
+             "u1", [&h](PreloadResult r) { h.push_back("preloaded " + r.adUnitID.value_or("-")); });
+       },
+       "preloaded u1"},
+      {"VelmoAd", "trn_initialize", kSession, R"({"success":"true"})",
+       [](Heard& h) {
+         VelmoAd::Instance().StartWithMediationInfo(
+             std::nullopt, Config(), [&h](bool ok, OptMap) { h.push_back(ok ? "started" : "x"); });
+       },
+       "started"},
+      {"VelmoAd", "trn_presentPrivacyOptions", kSession, R"({"errCode":3})",
+       [](Heard& h) {
+         VelmoAdConsent::PresentPrivacyOptions(
+             [&h](std::int32_t code, Text) { h.push_back("privacy " + std::to_string(code)); });
+       },
+       "privacy 3"},
+      {"VelmoLoalPush", "trn_reigsterLocalPushHandler", kSession, R"({"action":"2"})",
+       [](Heard& h) { VelmoLocalPush::ReigsterHandler(Bound(h)); }, "local push 2"},
       {"VelmoNotice", "trn_registerActionCallback", 3001, R"({"actionType":1,"actionParams":"v"})",
        [](Heard& h) {
          VelmoNotice::RegisterActionCallback([&h](std::int32_t type, std::string value) {
