@@ -10,6 +10,7 @@
 #include "bridge/bridge_error.h"
 #include "bridge/sdk_log.h"
 #include "platform/process/process_state.h"
+#include "sdk/services/velmo_local_push.h"
 #include "session_services_test.h"
 #include "support/bridge_test.h"
 
@@ -40,6 +41,16 @@ class DelegateRecorder : public RewardedAdDelegate {
     calls.push_back(ad->adUnitID.value_or("-") + " " + what);
     ads.push_back(ad);
   }
+};
+
+// A local-notification handler that notes the actions it receives.
+class PushHandler : public LocalPushHandler {
+ public:
+  explicit PushHandler(std::vector<std::int32_t>& received) : received_(received) {}
+  void OnReceived(std::int32_t action, OptMap) override { received_.push_back(action); }
+
+ private:
+  std::vector<std::int32_t>& received_;
 };
 
 class VelmoAdTest : public SessionServicesTest {
@@ -440,6 +451,15 @@ TEST_F(VelmoAdTest, AReplacedPlayerGetsTheListenersAgainUnderNewSessions) {
   Answer(present, R"({"adUnitID":"u1"})");
   EXPECT_EQ(delegate->calls, std::vector<std::string>{"u1 shown"});
   EXPECT_EQ(SessionsTo("VelmoAd", "trn_registerDidDismiss").size(), 1u);
+
+  // The native side still answering an old ad session reaches no newer request.
+  std::vector<std::int32_t> received;
+  VelmoLocalPush::ReigsterHandler(std::make_shared<PushHandler>(received));
+  for (std::int64_t session : old) {
+    host->PostSession(session, 1, MapOf(R"({"adUnitID":"u1","action":"1"})"), host::Delivery::kNow);
+  }
+  EXPECT_TRUE(received.empty());
+  EXPECT_EQ(delegate->calls, std::vector<std::string>{"u1 shown"});
 }
 
 }  // namespace
