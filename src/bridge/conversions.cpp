@@ -19,32 +19,24 @@ namespace {
 using platform::json::Map;
 using platform::json::Value;
 
-// What a failing value was, for the error message. Texts are quoted, cut short so that a
-// long answer does not end up whole in an error line.
-std::string Describe(const Value& v) {
+// What kind of value failed, for the error message. The value itself is never shown: error
+// lines reach the always-on engine log, and the value may be a password or a token.
+std::string_view Describe(const Value& v) {
   switch (v.kind()) {
     case Value::Kind::kNull:
       return "null";
-    case Value::Kind::kText: {
-      const std::string& text = v.AsText();
-      constexpr std::size_t kShown = 40;
-      if (text.size() <= kShown) return fmt::format("the text \"{}\"", text);
-      std::size_t cut = kShown;
-      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-      return fmt::format("the text \"{}...\"", std::string_view(text).substr(0, cut));
-    }
+    case Value::Kind::kText:
+      return "a text";
     case Value::Kind::kInt:
-      return fmt::format("the integer {}", v.AsInt());
     case Value::Kind::kUInt:
-      return fmt::format("the integer {}", v.AsUInt());
+      return "an integer";
     case Value::Kind::kDouble:
-      return fmt::format("the number {}", v.AsDouble());
     case Value::Kind::kFloat:
-      return fmt::format("the number {}", v.AsFloat());
+      return "a number";
     case Value::Kind::kBool:
-      return v.AsBool() ? "the boolean true" : "the boolean false";
+      return "a boolean";
     case Value::Kind::kChar:
-      return fmt::format("the character U+{:04X}", static_cast<unsigned>(v.AsChar().code));
+      return "a character";
     case Value::Kind::kMap:
       return "a map";
     case Value::Kind::kList:
@@ -52,7 +44,7 @@ std::string Describe(const Value& v) {
     case Value::Kind::kTextArray:
       return "an array of texts";
     case Value::Kind::kEnum:
-      return fmt::format("the enumeration value {}", v.AsEnum().value);
+      return "an enumeration value";
   }
   return "a value";
 }

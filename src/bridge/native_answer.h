@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "bridge/bridge_error.h"
+#include "bridge/secret_mask.h"
 #include "platform/java/java_object.h"
 #include "platform/json/value.h"
 
@@ -33,13 +34,13 @@ struct NativeAnswer {
 };
 
 // Runs f, turning a Java exception into a BridgeError whose message is "Java exception: "
-// followed by the Java text.
+// followed by the Java text, masked: the native side may quote what it was sent.
 template <typename F>
 decltype(auto) RaiseJavaAsBridgeError(F&& f) {
   try {
     return std::forward<F>(f)();
   } catch (const platform::java::JavaException& e) {
-    throw BridgeError(std::string("Java exception: ") + e.what());
+    throw BridgeError("Java exception: " + MaskSecretsInText(e.what()));
   }
 }
 

@@ -16,9 +16,8 @@ platform::engine::LogHub* Hub() {
   return player == nullptr ? nullptr : &player->Log();
 }
 
-std::string Indented(platform::json::Value value) {
-  MaskSecrets(value);
-  return platform::json::WriteIndented(value);
+std::string Indented(const platform::json::Value& value) {
+  return MaskSecretsInText(platform::json::WriteIndented(value));
 }
 
 }  // namespace
@@ -73,11 +72,7 @@ std::string SDKLog::LoggedText(std::string_view text) {
 std::string SDKLog::LoggedText(const platform::json::Value& value) {
   if (const std::string* text = value.IfText()) return LoggedText(std::string_view(*text));
   std::string shown = FormatJsonIfNeeded(value);
-  if (shown.empty()) {
-    platform::json::Value masked = value;
-    MaskSecrets(masked);
-    shown = EncodeJson(masked);
-  }
+  if (shown.empty()) shown = MaskSecretsInText(EncodeJson(value));
   return shown;
 }
 

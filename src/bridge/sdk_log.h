@@ -4,8 +4,8 @@
 // While the switch is on (it is when the program starts), Log and LogFormat write engine info
 // lines and LogError an engine error line; LogErrorFormat always writes. The traffic lines
 // ("call native: ", "native response: ", "native callback: ") show the bridge text as
-// indented JSON (a text that is not strict JSON as it came), with secret members masked, and
-// are formatted only while the switch is on.
+// indented JSON (a text that is not strict JSON as it came), with secret members masked by
+// MaskSecretsInText on either path, and are formatted only while the switch is on.
 //
 //   SDKLog::LogFormat("unread {0}", count);
 //   SDKLog::PrintCallNativeParam(envelopeText);

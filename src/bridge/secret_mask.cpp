@@ -63,58 +63,64 @@ std::size_t SkipSpace(std::string_view text, std::size_t at) {
   return at + static_cast<std::size_t>(trimmed.data() - rest.data());
 }
 
-}  // namespace
-
-bool MaskSecrets(platform::json::Value& v) {
-  bool masked = false;
-  if (auto* map = v.IfMap()) {
-    for (auto& [key, member] : *map) {
-      if (IsSecret(key)) {
-        member = platform::json::Value(kSecretMask);
-        masked = true;
-      } else {
-        masked = MaskSecrets(member) || masked;
-      }
-    }
-  } else if (v.IsList()) {
-    for (auto& element : v.AsList()) masked = MaskSecrets(element) || masked;
-  } else if (const std::string* text = v.IfText(); text != nullptr && MayHoldSecret(*text)) {
-    // A member holding JSON text of its own (the user information's "result") is masked
-    // inside and logged as the masked text.
-    std::optional<platform::json::Value> inner = TryDecodeJson(*text);
-    if (inner && (inner->IsMap() || inner->IsList()) && MaskSecrets(*inner)) {
-      v = platform::json::Value(EncodeJson(*inner));
-      masked = true;
-    }
-  }
-  return masked;
-}
-
-std::string MaskSecretsInText(std::string_view text) {
-  // Without a backslash, a member's name is spelt out in the text as it reads.
-  if (text.find('\\') == std::string_view::npos && !MayHoldSecret(text)) return std::string(text);
+// The text with every secret member masked, or nullopt when nothing in it was a secret.
+std::optional<std::string> Masked(std::string_view text) {
+  // Without a backslash, a member's name is spelt out in the text as it reads, and so is
+  // every name inside a text it holds.
+  if (text.find('\\') == std::string_view::npos && !MayHoldSecret(text)) return std::nullopt;
   std::string out;
-  out.reserve(text.size());
   std::size_t copied = 0;
   std::size_t i = 0;
+  bool masked = false;
+  const auto copyTo = [&](std::size_t to) {
+    if (!masked) out.reserve(text.size());
+    masked = true;
+    out.append(text.substr(copied, to - copied));
+  };
   while ((i = text.find('"', i)) != std::string_view::npos) {
-    const std::size_t keyEnd = StringEnd(text, i);
-    const platform::json::Value key = DecodeJson(text.substr(i, keyEnd - i));
-    const std::size_t colon = SkipSpace(text, keyEnd);
-    if (key.IsText() && IsSecret(key.AsText()) && colon < text.size() && text[colon] == ':') {
+    const std::size_t tokenEnd = StringEnd(text, i);
+    const platform::json::Value token = DecodeJson(text.substr(i, tokenEnd - i));
+    const std::string* content = token.IfText();
+    const std::size_t colon = SkipSpace(text, tokenEnd);
+    const bool isName = colon < text.size() && text[colon] == ':';
+    if (content != nullptr && isName && IsSecret(*content)) {
       const std::size_t value = SkipSpace(text, colon + 1);
-      out.append(text.substr(copied, value - copied));
+      copyTo(value);
       out += '"';
       out += kSecretMask;
       out += '"';
       copied = ValueEnd(text, value);
       i = copied;
-    } else {
-      i = keyEnd;
+      continue;
     }
+    if (content != nullptr && !isName) {
+      // A text may hold JSON of its own (a callback's "data", the user information's
+      // "result"), with secrets inside: masked there, and written back as a text.
+      if (std::optional<std::string> inner = Masked(*content)) {
+        copyTo(i);
+        EncodeJson(platform::json::Value(std::move(*inner)), out);
+        copied = tokenEnd;
+      }
+    }
+    i = tokenEnd;
   }
+  if (!masked) return std::nullopt;
   out.append(text.substr(copied));
   return out;
+}
+
+}  // namespace
+
+std::string MaskSecretsInText(std::string_view text) {
+  std::optional<std::string> masked = Masked(text);
+  return masked ? std::move(*masked) : std::string(text);
+}
+
+bool MaskSecrets(platform::json::Value& v) {
+  std::optional<std::string> masked = Masked(EncodeJson(v));
+  if (!masked) return false;
+  v = DecodeJson(*masked);
+  return true;
 }
 
 bool MayHoldSecret(std::string_view text) {

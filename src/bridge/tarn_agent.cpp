@@ -40,13 +40,15 @@ platform::java::JavaObject& TarnAgent::MainActivity() { return *_mMainActivity.G
 TarnAgent::TarnAgent() {
   // The type's first use makes its Java object.
   RaiseJavaAsBridgeError([] { MainActivity(); });
+  _mSessionCounter.Get();
   SDKLog::Log("TarnAgent constructed");
   _mCallbackManager.Create("SDK2TarnManager", [this] { DropInstance(this); }).Init();
 }
 
 std::int64_t TarnAgent::Session() {
-  std::lock_guard lock(_mSessionLock);
-  return _mSession++;
+  SessionCounter& counter = _mSessionCounter.Get();
+  std::lock_guard lock(counter.lock);
+  return counter.next++;
 }
 
 platform::json::Map TarnAgent::Tarn2SDK(std::string_view className, std::string_view methodName,

@@ -75,14 +75,26 @@ class TarnAgent : public UniSingleton<TarnAgent> {
   // The receiver component; nullptr only while the agent is being dropped with its object.
   SDK2TarnManager* GetCallbackManager() const { return _mCallbackManager.Get(); }
 
+  // Expires when this agent goes, and its registered actions with it: a facade that holds
+  // sessions of its own keeps this to know that it must register them again.
+  std::weak_ptr<const void> Lifetime() const { return _mLifetime; }
+
  private:
+  // The numbers outlive every agent: the native side may still answer a session of an agent
+  // that went with its player, and that answer must not find a new request under its number.
+  struct SessionCounter {
+    std::mutex lock;
+    std::int64_t next = 0;
+  };
+
   // The second bridge object, made when the session path is first used.
   static platform::java::JavaObject& MainActivity();
 
   ReceiverObject<SDK2TarnManager> _mCallbackManager;
   static inline platform::ProcessWide<BridgeJavaObject> _mMainActivity;
-  std::int64_t _mSession = 0;
-  std::mutex _mSessionLock;
+  // Made by the constructor (on the main thread), before any thread can ask for a number.
+  static inline platform::ProcessWide<SessionCounter> _mSessionCounter;
+  std::shared_ptr<const int> _mLifetime = std::make_shared<const int>(0);
   std::unordered_map<std::int64_t, Action> registerMap;
 };
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "bridge/secret_mask.h"
 #include "platform/engine/player.h"
 
 namespace bridge {
@@ -32,7 +33,7 @@ namespace vlm_internal {
 
 void LogFromJsonError(std::string_view what) {
   if (platform::engine::Player* player = platform::engine::Player::CurrentOrNull()) {
-    player->Log().Info(fmt::format("FromJson error: {0}", what));
+    player->Log().Info(fmt::format("FromJson error: {0}", MaskSecretsInText(what)));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -288,28 +289,33 @@ TEST(ConversionsTest, AsMap) {
   }
 }
 
-TEST(ConversionsTest, ErrorsSayWhatFailed) {
-  const Value text("not a number");
-  try {
-    conv::ToInt32(&text);
-    FAIL() << "no error";
-  } catch (const bridge::ConversionError& e) {
-    EXPECT_STREQ(e.what(), "cannot convert the text \"not a number\" to a 32-bit integer");
-  }
-  // A long text is cut short in the message, on a character boundary.
-  const Value longText(std::string(39, 'a') + "\xC3\xA9" + std::string(100, 'b'));
-  try {
-    conv::ToBool(&longText);
-    FAIL() << "no error";
-  } catch (const bridge::ConversionError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "cannot convert the text \"" + std::string(39, 'a') + "...\" to a boolean");
-  }
-  try {
-    conv::TextForm(nullptr);
-    FAIL() << "no error";
-  } catch (const bridge::ConversionError& e) {
-    EXPECT_STREQ(e.what(), "cannot convert an absent value to a text");
+// An error names the kind of value that failed and the target, never the value: it may be a
+// password or a token, and error lines reach the always-on engine log.
+TEST(ConversionsTest, ErrorsNameTheKindAndNotTheValue) {
+  const Value secretText("hunter2");
+  const Value secretNumber(4321);
+  const Value secretDouble(98.765);
+  const struct {
+    const Value* value;
+    std::function<void(const Value*)> convert;
+    const char* message;
+  } cases[] = {
+      {&secretText, [](const Value* v) { conv::ToInt32(v); },
+       "cannot convert a text to a 32-bit integer"},
+      {&secretText, [](const Value* v) { conv::ToBool(v); }, "cannot convert a text to a boolean"},
+      {&secretText, [](const Value* v) { conv::AsMap(v); }, "cannot convert a text to a map"},
+      {&secretNumber, [](const Value* v) { conv::AsMap(v); }, "cannot convert an integer to a map"},
+      {&secretDouble, [](const Value* v) { conv::AsMap(v); }, "cannot convert a number to a map"},
+      {nullptr, [](const Value* v) { conv::TextForm(v); },
+       "cannot convert an absent value to a text"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.convert(c.value);
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const bridge::ConversionError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
   }
 }
 

@@ -173,6 +173,8 @@ TEST(JsonEncodeTest, EveryKindIsWrittenCompactly) {
     std::string_view json;
   } cases[] = {
       {"null", Value(), "null"},
+      {"null text pointer", Value(static_cast<const char*>(nullptr)), "null"},
+      {"null char pointer", Value(static_cast<char*>(nullptr)), "null"},
       {"true", Value(true), "true"},
       {"false", Value(false), "false"},
       {"int", Value(-42), "-42"},

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bridge/bridge_error.h"
 #include "bridge/native_agent_manager.h"
 #include "bridge/secret_mask.h"
 #include "bridge/tarn_agent.h"
+#include "platform/java/java_object.h"
 #include "support/bridge_test.h"
 
 namespace {
@@ -49,6 +52,14 @@ TEST(MaskSecretsInTextTest, MasksSecretValuesAndKeepsTheRestAsItCame) {
       {R"(note: "password" is "pw4")", R"(note: "password" is "pw4")"},  // no member
       {R"({"Password":"kept","passwords":"kept"})", R"({"Password":"kept","passwords":"kept"})"},
       {R"({"s":"\ud800","n":1})", R"({"s":"\ud800","n":1})"},
+      // JSON held as text, with a lone surrogate beside it (no strict reader takes it).
+      {R"({"s":"\ud800","data":"{\"authId\":\"tok\"}"})",
+       R"({"s":"\ud800","data":"{\"authId\":\"******\"}"})"},
+      // ... with the name written with an escape inside the held text, and held twice over.
+      {R"({"data":"{\"auth\\u0049d\":\"tok\"}"})", R"({"data":"{\"auth\\u0049d\":\"******\"}"})"},
+      {R"({"d":"{\"e\":\"{\\\"password\\\":1}\"}"})",
+       R"({"d":"{\"e\":\"{\\\"password\\\":\\\"******\\\"}\"}"})"},
+      {R"({"hint":"{\"authIdentity\":1}"})", R"({"hint":"{\"authIdentity\":1}"})"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(MaskSecretsInText(c.text), c.masked) << c.text;
@@ -83,6 +94,40 @@ TEST_F(LoggedTextTest, TextsTheStrictReaderRefusesAreLoggedAsTheyCameMasked) {
   }
   EXPECT_NE(expected[0].find(R"(\ud800)"), std::string::npos);
   EXPECT_NE(expected[0].find(R"("password":"******")"), std::string::npos);
+}
+
+// Callbacks whose secrets sit in JSON held as text: on the strict path with the name
+// escaped, and on the lenient path (a lone surrogate beside them).
+TEST_F(LoggedTextTest, SecretsInsideHeldJsonTextsAreMaskedOnEveryPath) {
+  bridge::NativeAgentManager::RegisterCallback(200, [] {});
+  host->PostKeyedRaw(
+      R"({"method_name":200,"method_params":{"data":"{\"auth\\u0049d\":\"A-91\"}"}})",
+      Delivery::kNow);
+  host->PostKeyedRaw(
+      R"({"method_name":200,"method_params":{"s":"\ud800","data":"{\"authId\":\"A-92\"}"}})",
+      Delivery::kNow);
+  host->PostKeyedRaw(
+      R"({"method_name":200,"method_params":{"s":"\ud800","data":"{\"pass\\u0077ord\":\"A-93\"}"}})",
+      Delivery::kNow);
+  EXPECT_EQ(LinesHolding({"native callback: "}).size(), 3u);
+  EXPECT_TRUE(LinesHolding({"A-91", "A-92", "A-93"}).empty());
+}
+
+// The native side may quote what it was sent in its exception's text.
+TEST_F(LoggedTextTest, JavaExceptionTextsReachTheCallerMasked) {
+  host->OnKeyed("VelmoAccount", "trn_checkSafePassword",
+                [](const host::Envelope&) -> std::optional<std::string> {
+                  throw platform::java::JavaException(
+                      R"(java.lang.IllegalStateException: {"password":"pw-55"})");
+                });
+  try {
+    bridge::NativeAgentManager::CallNative("VelmoAccount", "trn_checkSafePassword",
+                                           Map{{"password", "pw-55"}});
+    ADD_FAILURE() << "no error";
+  } catch (const bridge::BridgeError& e) {
+    EXPECT_STREQ(e.what(),
+                 R"(Java exception: java.lang.IllegalStateException: {"password":"******"})");
+  }
 }
 
 TEST_F(LoggedTextTest, MalformedCallbacksAreReportedMasked) {

@@ -22,6 +22,9 @@ TEST(SecretMaskTest, MasksMembersInNestedMapsListsAndJsonTexts) {
       {R"({"result":"{\"userId\":\"u\",\"authId\":\"t\"}"})",
        R"({"result":"{\"userId\":\"u\",\"authId\":\"******\"}"})", true},
       {R"({"result":"[{\"password\":1}]"})", R"({"result":"[{\"password\":\"******\"}]"})", true},
+      // ... with the name written with an escape inside the held text.
+      {R"({"result":"{\"auth\\u0049d\":\"t\"}"})", R"({"result":"{\"auth\\u0049d\":\"******\"}"})",
+       true},
       // Texts that only mention a secret's name are left as they are.
       {R"({"hint":"authId"})", R"({"hint":"authId"})", false},
       {R"({"hint":"{\"authIdentity\":1}"})", R"({"hint":"{\"authIdentity\":1}"})", false},

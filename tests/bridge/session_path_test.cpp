@@ -8,6 +8,7 @@
 #include "bridge/sdk_log.h"
 #include "bridge/tarn_agent.h"
 #include "platform/java/java_object.h"
+#include "platform/process/process_state.h"
 #include "support/bridge_test.h"
 
 namespace {
@@ -152,6 +153,19 @@ TEST_F(SessionPathTest, FailedCodeIsAlwaysLogged) {
 
 TEST_F(SessionPathTest, AnswerSessionIsAlwaysTheRequestNumber) {
   host->ScriptSession("VelmoAd", "trn_show", R"({"code":1,"session":"999"})");
+  EXPECT_EQ(Request().Find("session")->AsText(), "0");
+}
+
+// A new player brings a new agent, but the native side may still answer a session of the old
+// one: numbers go on where they were, and only the test reset starts them again at 0.
+TEST_F(SessionPathTest, SessionNumbersRunOnAcrossAReplacedPlayer) {
+  EXPECT_EQ(Request().Find("session")->AsText(), "0");
+  EXPECT_EQ(Request().Find("session")->AsText(), "1");
+  ReplacePlayer();
+  EXPECT_FALSE(TarnAgent::HasInstance());
+  EXPECT_EQ(Request().Find("session")->AsText(), "2");
+  platform::ProcessState::ResetAllForTests();
+  host = host::SdkHost::Install();
   EXPECT_EQ(Request().Find("session")->AsText(), "0");
 }
 

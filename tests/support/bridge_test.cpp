@@ -22,6 +22,13 @@ void BridgeTest::TearDown() {
   host.reset();
 }
 
+void BridgeTest::ReplacePlayer() {
+  log.reset();
+  player.reset();
+  player = std::make_unique<platform::engine::Player>();
+  log = std::make_unique<platform::engine::LogCapture>(player->Log());
+}
+
 void BridgeTest::Frames(int n, double dt) {
   for (int i = 0; i < n; ++i) player->Tick(dt);
 }

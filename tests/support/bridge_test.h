@@ -48,6 +48,9 @@ class BridgeTest : public ::testing::Test {
 
   // Runs n frames of dt seconds each.
   void Frames(int n = 1, double dt = 1.0 / 60.0);
+  // Shuts the player down and starts a fresh one, as a game that replaces its player does:
+  // the bridge agents go with the old player, process-wide state stays.
+  void ReplacePlayer();
 
   // The envelopes the host received on the keyed path, the session path, or both.
   std::vector<host::Envelope> Keyed() const;

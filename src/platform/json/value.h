@@ -115,8 +115,11 @@ class Value {
   Value(std::nullptr_t) {}
   Value(std::string text) : data_(std::move(text)) {}
   Value(std::string_view text) : data_(std::string(text)) {}
-  Value(const char* text) : data_(std::string(text)) {}
-  Value(char* text) : data_(std::string(text)) {}
+  // A null pointer is no text: it makes a null value (JSON null), as a missing text does.
+  Value(const char* text) {
+    if (text != nullptr) data_ = std::string(text);
+  }
+  Value(char* text) : Value(static_cast<const char*>(text)) {}
   // No other pointer makes a value: a pointer would otherwise become a boolean, and a
   // `const Map*` put into a map would be sent as true.
   template <typename T>

@@ -1,23 +1,22 @@
 #pragma once
 // Endpoint: one native module as a facade sees it, with one helper per way an operation
 // uses the module's answer. Every helper takes the same Params; the forms without Params
-// send no "method_params" (the session form sends {}).
+// send no "method_params" (the session form sends {}). From the toolkit's compiled
+// walk-through (facade.h):
 //
-//   constexpr Endpoint kEndpoint{Module::VelmoSupport};
-//   kEndpoint.Fire(Method::showH5Page, Params::Of("url", url));             // answer ignored
-//   bool opened = kEndpoint.Get(Method::openLinkInBrowser, Params::Of("url", url),
-//                               bridge::conv::ToBool);                      // "result" converted
-//   constexpr Fallback kUnknown{VLMReachabilityStatus::Unknown, LogChannel::kEngineError,
-//                               "推送返回结果类型出错"};
-//   auto status = kEndpoint.GuardedGet(Method::getCurrentReachabilityStatus,
-//                                      EnumFrom<VLMReachabilityStatus, bridge::conv::ToInt16>,
-//                                      kUnknown);                            // line + fallback
-//   Map answer = kEndpoint.Call(Method::getAppInfo);                        // the whole answer
-//   kEndpoint.Session(Method::show, Params::Whole(args), Completion(OnShowParse, cb),
-//                     bridge::RegisterType::AsyncCallback);                 // session path
-//   kEndpoint.SessionFire(Method::startPreload);                            // no action, once
-//   bool loaded = kEndpoint.SessionGet(Method::hasLoadedAd, Params::Of("adUnitID", id),
-//                                      bridge::conv::ToBool);              // reply's "result"
+//   constexpr Endpoint kEndpoint{Method::kModule};
+//   kEndpoint.Fire(Method::init, Params::Of("cropSize", cropSize));       // answer ignored
+//   std::string url = kEndpoint.Get(Method::getUrl, Params::Of("url", url),
+//                                   conv::TextForm);                      // "result" converted
+//   State state = kEndpoint.GuardedGet(Method::state, EnumFrom<State, conv::ToInt16>,
+//                                      kNotDetermined);                   // line + fallback
+//   Map answer = kEndpoint.Call(Method::state);                           // the whole answer
+//   kEndpoint.Session(Method::show, Params::Whole(args),
+//                     ReadingCompletion(OnShownCodeParse, OnShownParse, handler),
+//                     bridge::RegisterType::AsyncCallback);               // session path
+//   kEndpoint.SessionFire(Method::startPreload);                          // no action, once
+//   bool loaded = kEndpoint.SessionGet(Method::hasLoaded, Params::Of("unit", unit),
+//                                      conv::ToBool);                     // reply's "result"
 //
 // A host answer that is missing or not a map raises bridge::BridgeError to the caller, and
 // Get raises bridge::ConversionError when "result" cannot be converted.

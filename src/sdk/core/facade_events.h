@@ -31,6 +31,7 @@
 
 #include "bridge/bridge_error.h"
 #include "sdk/core/facade_log.h"
+#include "sdk/core/facade_parse.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::core {
@@ -74,14 +75,9 @@ class EventTable {
 
  private:
   static void Run(const Row& row, Listener& listener, const Map* data) {
-    if (data == nullptr) {
-      if (row.data == EventData::kRead)
-        throw bridge::ConversionError("the event carries no data map");
-      static const Map kNone;
-      row.handle(listener, kNone);
-    } else {
-      row.handle(listener, *data);
-    }
+    if (data == nullptr && row.data == EventData::kRead)
+      throw bridge::ConversionError("the event carries no data map");
+    row.handle(listener, ArgumentsOrEmpty(data));
   }
 
   std::vector<Row> rows_;

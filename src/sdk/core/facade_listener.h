@@ -1,5 +1,6 @@
 #pragma once
-// BindListener: a game listener's method as a registration's callback.
+// BindListener: a game listener's method as a registration's callback; CallListener: the
+// one way a facade calls a listener it holds.
 //
 //   RegisterOnce(Key::onOpenExternalAppCallback, OnOpenExternalAppParse,
 //                BindListener(listener, &VLMOpenExternalAppListener::OpenResult));
@@ -9,6 +10,12 @@
 // its missing-callback policy (no record; a replacing registration's OnMissing or Refusal).
 // The callback's value types are the method's parameter types without reference and const,
 // which are the value types of the parser that feeds it.
+//
+//   CallListener(rewardedAdDelegate, [&](RewardedAdDelegate& d) { d.OnAdClosed(ad); });
+//
+// CallListener calls through a copy of the pointer: a listener that lets go of itself inside
+// the call (the game clears the facade's member, or registers another) lives until the call
+// returns. Nothing happens without a listener.
 
 #include <functional>
 #include <memory>
@@ -16,6 +23,11 @@
 #include <utility>
 
 namespace sdk::core {
+
+template <typename L, typename F>
+void CallListener(const std::shared_ptr<L>& listener, F&& call) {
+  if (const std::shared_ptr<L> held = listener) std::forward<F>(call)(*held);
+}
 
 template <typename L, typename C, typename... A>
 requires std::is_base_of_v<C, L> std::function<void(std::remove_cvref_t<A>...)> BindListener(

@@ -16,4 +16,8 @@ void Report(LogChannel channel, std::string_view message) {
   }
 }
 
+void ReportEngineInfo(std::string_view message) {
+  if (auto* player = platform::engine::Player::CurrentOrNull()) player->Log().Info(message);
+}
+
 }  // namespace sdk::core

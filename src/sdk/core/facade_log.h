@@ -3,6 +3,7 @@
 //
 //   Report(LogChannel::kSdkError, "imagePath is empty");      // only while the SDK log is on
 //   Report(LogChannel::kEngineError, "plan参数为空");           // always
+//   ReportEngineInfo(" IAccountCallback is null");           // the engine's info log, always
 
 #include <string_view>
 
@@ -14,5 +15,8 @@ enum class LogChannel {
 };
 
 void Report(LogChannel channel, std::string_view message);
+
+// The engine's info log line; written whatever the SDK log switch says.
+void ReportEngineInfo(std::string_view message);
 
 }  // namespace sdk::core

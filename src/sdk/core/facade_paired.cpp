@@ -26,17 +26,17 @@ struct Pair {
 }  // namespace
 
 void RegisterPairedOnce(OnceRecord first, OnceRecord second) {
+  if (first.silent_ && second.silent_) return;
   auto pair = std::make_shared<Pair>();
   pair->keys = {first.key_, second.key_};
   std::array<detail::RecordPtr, 2> made;
   std::array<OnceRecord*, 2> sides{&first, &second};
   for (std::size_t i = 0; i < sides.size(); ++i) {
-    if (!sides[i]->make_) continue;
     made[i] = sides[i]->make_([pair, i] { pair->Settle(i); });
     pair->records[i] = made[i];
   }
   for (std::size_t i = 0; i < sides.size(); ++i) {
-    if (made[i]) detail::Append(sides[i]->key_, std::move(made[i]), true);
+    detail::Append(sides[i]->key_, std::move(made[i]), true);
   }
 }
 

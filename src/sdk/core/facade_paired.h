@@ -17,7 +17,10 @@
 // success keys (a get and a set sharing a failure key), and a success of the get takes only
 // the get's failure record, however the requests interleave.
 //
-// A missing callback gives no record, and its partner is then a plain one-shot record.
+// A side without a callback still gets its record, a silent one: it reads the answer like
+// any record of its key and only settles the pair, so that a request whose success the game
+// did not ask to hear still takes its error record with it when it succeeds. Only a pair
+// with no callback at all registers nothing.
 
 #include <cstdint>
 #include <functional>
@@ -34,7 +37,8 @@ namespace sdk::core {
 class OnceRecord {
  public:
   OnceRecord(std::int32_t key, std::function<void()> callback) : key_(key) {
-    if (!callback) return;
+    silent_ = !callback;
+    if (silent_) callback = [] {};
     make_ = [callback = std::move(callback)](std::function<void()> settle) {
       return detail::Record([settle = std::move(settle), callback] {
         settle();
@@ -47,7 +51,8 @@ class OnceRecord {
   OnceRecord(std::int32_t key, bridge::HashParamsParse<T...> parse,
              std::type_identity_t<std::function<void(T...)>> callback)
       : key_(key) {
-    if (!callback) return;
+    silent_ = !callback;
+    if (silent_) callback = [](T...) {};
     make_ = [parse = std::move(parse),
              callback = std::move(callback)](std::function<void()> settle) {
       // The partner goes once the parser has read the answer, before the game's callback
@@ -66,7 +71,8 @@ class OnceRecord {
   friend void RegisterPairedOnce(OnceRecord first, OnceRecord second);
 
   std::int32_t key_;
-  // Makes the record around the step that drops its partner; empty without a callback.
+  bool silent_ = false;
+  // Makes the record around the step that drops its partner.
   std::function<detail::RecordPtr(std::function<void()> settle)> make_;
 };
 

@@ -6,6 +6,7 @@
 //   RegisterAdded(key, parse, callback);                             // lasting, appended
 //   if (!RegisterReplacing(key, parse, callback, OnMissing::Refuse(channel, "... is null")))
 //     return;                                                        // refused: make no call
+//   RemoveKeys({1407, 1408, 1420});                                  // every record of each key
 //
 // What happens when the game gives no callback is the policy argument of the replacing
 // style (a one-shot or added registration without a callback simply adds no record):
@@ -19,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -134,6 +136,12 @@ void RegisterAdded(std::int32_t key, bridge::HashParamsParse<T...> parse,
                    std::type_identity_t<std::function<void(T...)>> callback) {
   if (callback)
     detail::Append(key, detail::Record<T...>(std::move(parse), std::move(callback)), false);
+}
+
+// Drops every record of each key, in order; absent keys are no error.
+inline void RemoveKeys(std::initializer_list<std::int32_t> keys) {
+  auto& registry = bridge::NativeAgentManager::Instance();
+  for (std::int32_t key : keys) registry.RemoveNativeCallback(key);
 }
 
 }  // namespace sdk::core

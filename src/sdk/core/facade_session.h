@@ -10,11 +10,15 @@
 // raises ends that answer's delivery before the callback, and an AsyncCallback session then
 // stays registered. A missing callback gives an empty completion, which registers nothing.
 //
-// Where the answer is read whether or not the game gave a callback (a conversion that must
-// fail even then), ReadingCompletion registers the parser alone:
+// Where part of the answer is read whether or not the game gave a callback (a conversion
+// that must fail even then), ReadingCompletion names that part as a parser of its own:
 //
-//   kEndpoint.Session(Method::Consent::Reset, ReadingCompletion(RespHandleParse, handler),
-//                     bridge::RegisterType::AsyncCallback);   // handler may be empty
+//   kEndpoint.Session(Method::Consent::Reset,
+//                     ReadingCompletion(Parse(Field{"errCode", ToInt16}), RespHandleParse,
+//                     handler), bridge::RegisterType::AsyncCallback);   // handler may be empty
+//
+// With a callback it reads every field of the full parser; without one, only the fields of
+// the first parser.
 
 #include <functional>
 #include <type_traits>
@@ -43,13 +47,15 @@ bridge::TarnAgent::Action Completion(bridge::HashParamsParse<T...> parse,
   };
 }
 
-// A completion that always reads the answer with the parser (a failure ends the delivery
-// and an AsyncCallback session stays) and then calls the callback when there is one.
-template <typename... T>
+// A completion that reads the answer even without a callback: with one, parse's fields and
+// then the call; without one, only required's fields (nothing is called). A failing read
+// ends the delivery either way, and an AsyncCallback session then stays.
+template <typename... R, typename... T>
 bridge::TarnAgent::Action ReadingCompletion(
-    bridge::HashParamsParse<T...> parse, std::type_identity_t<std::function<void(T...)>> callback) {
-  if (!callback) callback = [](T...) {};
-  return Completion<T...>(std::move(parse), std::move(callback));
+    bridge::HashParamsParse<R...> required, bridge::HashParamsParse<T...> parse,
+    std::type_identity_t<std::function<void(T...)>> callback) {
+  if (callback) return Completion<T...>(std::move(parse), std::move(callback));
+  return Completion<R...>(std::move(required), [](R...) {});
 }
 
 }  // namespace sdk::core

@@ -16,6 +16,14 @@ namespace {
 using Method = NativeMethod::EventReport;
 constexpr Endpoint kEndpoint{Method::kModule};
 
+// Argument parsers of the keys below.
+// The ad-strategy answer. Not the general conversions: the two flags are read from their
+// text form as "true"/"false" (a JSON boolean passes, a number or an absent flag fails), and
+// "response" is taken only when it is a map, anything else giving none without failing.
+const auto OnGetAdvertisingStrategyParse =
+    Parse(Field{"isSuccess", BoolTextRequired}, Field{"isMatch", BoolTextRequired},
+          Field{"response", MapOrNone});
+
 // A list of texts goes out as a JSON array of texts, a missing list as null.
 Value TextListValue(const OptTextList& list) {
   return list ? Value(platform::json::TextArray(*list)) : Value();

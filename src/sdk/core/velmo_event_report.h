@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "sdk/core/facade_parse.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::core {
@@ -31,13 +30,6 @@ class FetchAdStrategyCompletionHandler {
   virtual ~FetchAdStrategyCompletionHandler() = default;
   virtual void OnCompleted(bool isSuccess, bool isMatch, const OptMap& response) = 0;
 };
-
-// The ad-strategy answer. Not the general conversions: the two flags are read from their
-// text form as "true"/"false" (a JSON boolean passes, a number or an absent flag fails), and
-// "response" is taken only when it is a map, anything else giving none without failing.
-inline const auto OnGetAdvertisingStrategyParse =
-    Parse(Field{"isSuccess", BoolFromTextForm}, Field{"isMatch", BoolFromTextForm},
-          Field{"response", MapOrNone});
 
 class VelmoEventReport {
  public:

@@ -23,8 +23,13 @@ using Method = NativeMethod::VELMOSDK;
 using Key = NativeCBKey::VELMOSDK;
 constexpr Endpoint kEndpoint{Method::kModule};
 
-}  // namespace
+// Argument parsers of the keys below.
+// The answer of updateGamePlayer on UpdateRoleCallback (100).
+const auto UpdateRoleParse = Parse(Field{"isSuccess", bridge::conv::ToBool});
 
+// The session answer of UploadLog: "isSuccess", then the text form of "url" on success or of
+// "errorMsg" on failure. A missing map, or a missing value that the outcome needs, fails the
+// delivery and the action is not called.
 const bridge::HashParamsParse<bool, Text, Text> UploadLogParse =
     [](const Map* reply, bool& isSuccess, Text& url, Text& errorMsg) {
       if (reply == nullptr)
@@ -37,6 +42,8 @@ const bridge::HashParamsParse<bool, Text, Text> UploadLogParse =
         errorMsg = bridge::conv::TextForm(reply->Find("errorMsg"));
       }
     };
+
+}  // namespace
 
 void VelmoSDK::Init(std::function<void()> callback) {
   RegisterOnce(Key::InitCallback, std::move(callback));

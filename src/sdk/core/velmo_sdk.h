@@ -21,9 +21,7 @@
 #include <functional>
 #include <string>
 
-#include "bridge/conversions.h"
 #include "platform/json/enum_members.h"
-#include "sdk/core/facade_parse.h"
 #include "sdk/core/facade_types.h"
 #include "sdk/core/velmo_player_info.h"
 
@@ -81,13 +79,6 @@ enum class VelmoLogFlag : std::int32_t {
   Debug = 8,
   Verbose = 16,
 };
-
-// The answer of updateGamePlayer on UpdateRoleCallback (100).
-inline const auto UpdateRoleParse = Parse(Field{"isSuccess", bridge::conv::ToBool});
-// The session answer of UploadLog: "isSuccess", then the text form of "url" on success or of
-// "errorMsg" on failure. A missing map, or a missing value that the outcome needs, fails the
-// delivery and the action is not called.
-extern const bridge::HashParamsParse<bool, Text, Text> UploadLogParse;
 
 class VelmoSDK {
  public:

@@ -7,6 +7,7 @@
 #include "sdk/core/facade_register.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
+#include "sdk/core/velmo_support_parse.h"
 
 namespace sdk::core {
 

@@ -15,6 +15,11 @@ using Method = NativeMethod::Terms;
 using Key = NativeCBKey::Terms;
 constexpr Endpoint kEndpoint{Method::kModule};
 
+// Argument parsers of the keys below.
+// The player's answer on either terms key: "isAgree" by the general bool conversion
+// (absent gives false).
+const auto TermsActionCallbackParse = Parse(Field{"isAgree", bridge::conv::ToBool});
+
 }  // namespace
 
 void VelmoTerms::ShowTermsPrivacyAgreementPage(bool isForced) {

@@ -11,14 +11,9 @@
 
 #include <functional>
 
-#include "bridge/conversions.h"
-#include "sdk/core/facade_parse.h"
+#include "sdk/core/facade_types.h"
 
 namespace sdk::core {
-
-// The player's answer on either terms key: "isAgree" by the general bool conversion
-// (absent gives false).
-inline const auto TermsActionCallbackParse = Parse(Field{"isAgree", bridge::conv::ToBool});
 
 class VelmoTerms {
  public:

@@ -18,6 +18,18 @@ using Method = NativeMethod::Tool;
 using Key = NativeCBKey::Tool;
 constexpr Endpoint kEndpoint{Method::kModule};
 
+// Argument parsers of the keys below.
+const auto OnAppReviewCompletedFailureParse = Parse(Field{"errorCode", bridge::conv::ToInt32});
+const auto OnAppUsedMemoryParse = Parse(Field{"usedMemory", bridge::conv::ToInt32});
+// The path's text form: an absent path fails rather than reporting "".
+const auto OnScreenShotedParse = Parse(Field{"path", bridge::conv::TextForm});
+const auto OnOpenExternalAppParse = Parse(Field{"isSuccess", bridge::conv::ToBool});
+const auto OnNotchCompletedParse = ParseWholeMap(&VelmoTool::NotchFromArguments);
+// errCode departs from the integer conversion: its text form must read as a decimal
+// integer, so "12" and 12 give 12 while "12.5" (or a missing code) fails the delivery.
+const auto OnNotchErrorParse =
+    Parse(Field{"errCode", Int32TextRequired}, Field{"errMsg", bridge::conv::TextForm});
+
 std::string TextResult(std::string_view method) {
   return kEndpoint.Get(method, bridge::conv::ToText);
 }

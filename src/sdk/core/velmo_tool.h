@@ -22,10 +22,8 @@
 #include <string>
 #include <tuple>
 
-#include "bridge/conversions.h"
 #include "bridge/vlm_json_parse_object.h"
 #include "platform/json/record.h"
-#include "sdk/core/facade_parse.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::core {
@@ -113,24 +111,12 @@ class VelmoTool {
     virtual void OnNotchError(std::int32_t errCode, const std::string& errMsg) = 0;
   };
 
-  // Argument parsers -----------------------------------------------------------------------
+  // Answers ----------------------------------------------------------------------------------
 
   // The whole argument map read into a record by member name. Unlike every other parser here
   // it accepts a delivery without a map: the listener then gets no record. A map that does
   // not fit the record gives a default record and the "FromJson error: ..." info line.
   static std::optional<VelmoToolNotchProperty> NotchFromArguments(const Map* arguments);
-
-  static inline const auto OnAppReviewCompletedFailureParse =
-      Parse(Field{"errorCode", bridge::conv::ToInt32});
-  static inline const auto OnAppUsedMemoryParse = Parse(Field{"usedMemory", bridge::conv::ToInt32});
-  // The path's text form: an absent path fails rather than reporting "".
-  static inline const auto OnScreenShotedParse = Parse(Field{"path", bridge::conv::TextForm});
-  static inline const auto OnOpenExternalAppParse = Parse(Field{"isSuccess", bridge::conv::ToBool});
-  static inline const auto OnNotchCompletedParse = ParseWholeMap(&NotchFromArguments);
-  // errCode departs from the integer conversion: its text form must read as a decimal
-  // integer, so "12" and 12 give 12 while "12.5" (or a missing code) fails the delivery.
-  static inline const auto OnNotchErrorParse =
-      Parse(Field{"errCode", Int32FromTextForm}, Field{"errMsg", bridge::conv::TextForm});
 
   // Synchronous getters --------------------------------------------------------------------
   // Each raises bridge::BridgeError when the host gives no usable answer and

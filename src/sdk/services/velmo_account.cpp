@@ -3,10 +3,11 @@
 #include <string>
 #include <utility>
 
+#include "bridge/native_agent_manager.h"
 #include "platform/process/process_state.h"
 #include "sdk/core/facade.h"
 #include "sdk/core/facade_events.h"
-#include "sdk/core/facade_rules_ext.h"
+#include "sdk/core/facade_parse.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
 
@@ -21,6 +22,20 @@ using Key = NativeCBKey::Account;
 using A = VelmoAccountAction;
 using L = IAccountCallback;
 constexpr Endpoint kEndpoint{Method::kModule};
+
+// Argument parsers of the keys and sessions below.
+// No range check on the action: an unnamed one reaches the dispatcher's log line.
+const auto AccountCallbackParse = sdk::core::Parse(
+    sdk::core::Field{"action", sdk::core::EnumFrom<VelmoAccountAction, bridge::conv::ToInt32>},
+    sdk::core::Field{"data", sdk::core::MapOrFail});
+const auto AccountSafePasswordCallbackParse =
+    sdk::core::Parse(sdk::core::Field{"isSuccess", bridge::conv::ToBool},
+                     sdk::core::Field{"data", sdk::core::MapOrFail});
+const auto GoogleBindCallbackParse =
+    sdk::core::Parse(sdk::core::Field{"isSuccess", bridge::conv::ToBool},
+                     sdk::core::Field{"userInfo", bridge::conv::ToText});
+const auto GoogleLoginCallbackParse =
+    sdk::core::Parse(sdk::core::Field{"isSuccess", bridge::conv::ToBool});
 
 // The game's account listener: set by each registration with a listener, never cleared.
 struct AccountListener {
@@ -88,9 +103,7 @@ Params PlatformParams(VelmoAccountPlatform platform) { return Params::Of("platfo
 
 void VelmoAccount::OnAccountEvent(VelmoAccountAction action, const OptMap& data) {
   // Read now, not at registration: an event always reaches the latest listener.
-  const std::shared_ptr<IAccountCallback> listener = Listener();
-  if (!listener) return;
-  Events().Dispatch(*listener, action, data ? &*data : nullptr);
+  CallListener(Listener(), [&](L& l) { Events().Dispatch(l, action, data ? &*data : nullptr); });
 }
 
 void VelmoAccount::login() { kEndpoint.Fire(Method::login); }
@@ -118,13 +131,13 @@ bool VelmoAccount::isAccountBind() {
 }
 
 OptMap VelmoAccount::GetUserInfo() {
-  return ResultTextAsMapOrAnswer(kEndpoint.Call(Method::getUserInfo));
+  return DecodeResultMap(kEndpoint.Call(Method::getUserInfo), ResultNotText::kWholeAnswer);
 }
 VelmoUser VelmoAccount::GetVelmoUser() { return VelmoUser::FromHash(GetUserInfo()); }
 
 OptMap VelmoAccount::GetUserBindPlatformInfo(VelmoAccountPlatform platform) {
-  return ResultTextAsMapOrAnswer(
-      kEndpoint.Call(Method::getUserBindPlatformInfo, PlatformParams(platform)));
+  return DecodeResultMap(kEndpoint.Call(Method::getUserBindPlatformInfo, PlatformParams(platform)),
+                         ResultNotText::kWholeAnswer);
 }
 std::optional<VelmoPlatformUser> VelmoAccount::GetBindPlatformUser(VelmoAccountPlatform platform) {
   return VelmoPlatformUser::FromHash(GetUserBindPlatformInfo(platform));
@@ -137,6 +150,15 @@ void VelmoAccount::GetSafePasswordStatus(SafePasswordCallback callback) {
 }
 
 void VelmoAccount::CheckSafePassword(const Text& password, SafePasswordCallback callback) {
+  // An answer names no request: with two checks pending, one check's answer would reach the
+  // other. So one check at a time; a second is refused at once, before anything is sent.
+  if (bridge::NativeAgentManager::Instance().CallbackCount(Key::checkSafePasswordCallback) > 0) {
+    Report(LogChannel::kEngineError, "CheckSafePassword: a check is still pending");
+    if (callback) callback(false, std::nullopt);
+    return;
+  }
+  // A check without a callback still waits for its answer, so that no later check hears it.
+  if (!callback) callback = [](bool, OptMap) {};
   RegisterOnce(Key::checkSafePasswordCallback, AccountSafePasswordCallbackParse,
                std::move(callback));
   // The log shows the password masked; the host gets it as given.

@@ -20,8 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "bridge/conversions.h"
-#include "sdk/core/facade_parse.h"
+#include "sdk/core/facade_types.h"
 #include "sdk/services/velmo_user.h"
 
 namespace sdk::services {
@@ -72,21 +71,6 @@ class VelmoAccount {
   using GoogleBindCallback = std::function<void(bool isSuccess, std::string userInfo)>;
   using GoogleLoginCallback = std::function<void(bool isSuccess)>;
 
-  // Argument parsers of the account keys ----------------------------------------------------
-
-  // No range check on the action: an unnamed one reaches the dispatcher's log line.
-  static inline const auto AccountCallbackParse = sdk::core::Parse(
-      sdk::core::Field{"action", sdk::core::EnumFrom<VelmoAccountAction, bridge::conv::ToInt32>},
-      sdk::core::Field{"data", sdk::core::MapOrFail});
-  static inline const auto AccountSafePasswordCallbackParse =
-      sdk::core::Parse(sdk::core::Field{"isSuccess", bridge::conv::ToBool},
-                       sdk::core::Field{"data", sdk::core::MapOrFail});
-  static inline const auto GoogleBindCallbackParse =
-      sdk::core::Parse(sdk::core::Field{"isSuccess", bridge::conv::ToBool},
-                       sdk::core::Field{"userInfo", bridge::conv::ToText});
-  static inline const auto GoogleLoginCallbackParse =
-      sdk::core::Parse(sdk::core::Field{"isSuccess", bridge::conv::ToBool});
-
   // Operations -------------------------------------------------------------------------------
 
   static void login();
@@ -110,8 +94,11 @@ class VelmoAccount {
   // None when the information is none.
   static std::optional<VelmoPlatformUser> GetBindPlatformUser(VelmoAccountPlatform platform);
 
-  // Once, on keys 209 and 210; pending requests pile up and all hear the next answer.
+  // Once, on key 209; pending requests pile up and all hear the next answer.
   static void GetSafePasswordStatus(SafePasswordCallback callback);
+  // Once, on key 210, one check at a time: while a check waits for its answer (with or
+  // without a callback), another is not sent; its callback hears (false, none) at once and
+  // the engine's error log says why.
   static void CheckSafePassword(const Text& password, SafePasswordCallback callback);
 
   // The account listener: events reach the latest one given. A null listener writes an

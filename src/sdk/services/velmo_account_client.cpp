@@ -15,7 +15,12 @@ using Method = NativeMethod::Account;
 using Key = NativeCBKey::Account;
 constexpr Endpoint kEndpoint{Method::kModule};
 
-constexpr auto& kParse = VelmoAccountClient::AccountClientCallbackParse;
+// Argument parsers of the keys and sessions below.
+const auto AccountClientCallbackParse =
+    sdk::core::Parse(sdk::core::Field{"action", bridge::conv::ToInt32},
+                     sdk::core::Field{"data", sdk::core::MapOrFail});
+
+constexpr auto& kParse = AccountClientCallbackParse;
 
 }  // namespace
 

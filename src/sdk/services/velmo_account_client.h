@@ -14,8 +14,7 @@
 #include <functional>
 #include <string_view>
 
-#include "bridge/conversions.h"
-#include "sdk/core/facade_parse.h"
+#include "sdk/core/facade_types.h"
 #include "sdk/services/velmo_user.h"
 
 namespace sdk::services {
@@ -43,10 +42,6 @@ class VelmoAccountClient {
   VelmoAccountClient() = delete;
 
   using ClientCallback = std::function<void(std::int32_t code, OptMap data)>;
-
-  static inline const auto AccountClientCallbackParse =
-      sdk::core::Parse(sdk::core::Field{"action", bridge::conv::ToInt32},
-                       sdk::core::Field{"data", sdk::core::MapOrFail});
 
   static void LoginWithPlatform(VelmoAccountPlatform platform, ClientCallback callback);
   static void bindWithPlatform(VelmoAccountPlatform platform, ClientCallback callback);

@@ -5,7 +5,7 @@
 
 #include "bridge/conversions.h"
 #include "sdk/core/facade.h"
-#include "sdk/core/facade_rules_ext.h"
+#include "sdk/core/facade_parse.h"
 #include "sdk/core/native_method.h"
 
 namespace sdk::services {
@@ -24,8 +24,10 @@ std::optional<T> RecordOf(const Value& value) {
   return T::FromJson(value);
 }
 
+// "success" is read with or without a handler; "status" only for a handler.
+const auto StartSuccessParse = Parse(Field{"success", BoolTextRequired});
 const auto StartCompletionParse =
-    Parse(Field{"success", BoolFromTextForm}, Field{"status", MapOrFail});
+    Parse(Field{"success", BoolTextRequired}, Field{"status", MapOrFail});
 // A missing "result" fails the delivery.
 const auto PreloadCompletionParse =
     Parse(Field{"result", +[](const Value* v) {
@@ -47,16 +49,30 @@ std::string UnitOf(const Map& answer) { return FieldOf(answer, "adUnitID", bridg
 
 }  // namespace
 
-VelmoAd::VelmoAd() {
-  const auto listen = [this](std::string_view method, void (VelmoAd::*routine)(const Map&)) {
+VelmoAd::VelmoAd() { Listen(); }
+
+void VelmoAd::Listen() {
+  if (!_listening.expired()) return;
+  // The sessions reach the facade through a token of its own: a session that outlives the
+  // facade (one whose construction failed after it) then finds nothing, and an ad shown
+  // under an agent that went with its player is no longer waited for.
+  _rewardAdCache.clear();
+  _self = std::make_shared<VelmoAd*>(this);
+  const auto listen = [self = std::weak_ptr<VelmoAd*>(_self)](
+                          std::string_view method, void (VelmoAd::*routine)(const Map&)) {
     kEndpoint.Session(
-        method, [this, routine](const Map* answer) { (this->*routine)(RequireArguments(answer)); },
+        method,
+        [self, routine](const Map* answer) {
+          const Map& arguments = ArgumentsRequired(answer);
+          if (const std::shared_ptr<VelmoAd*> ads = self.lock()) ((*ads)->*routine)(arguments);
+        },
         RegisterType::Listener);
   };
   listen(Method::registerUserDidEarnReward, &VelmoAd::OnUserEarnedReward);
   listen(Method::registerDidPresent, &VelmoAd::OnAdDidShow);
   listen(Method::registerdidFailToPresent, &VelmoAd::OnAdFailedToShow);
   listen(Method::registerDidDismiss, &VelmoAd::OnAdClosed);
+  _listening = bridge::TarnAgent::Instance().Lifetime();
 }
 
 void VelmoAd::StartWithMediationInfo(const OptMap& mediationInfo,
@@ -66,15 +82,18 @@ void VelmoAd::StartWithMediationInfo(const OptMap& mediationInfo,
     Report(LogChannel::kSdkError, "StartWithMediationInfo: config is null");
     return;
   }
-  kEndpoint.Session(Method::initialize,
-                    Params()
-                        .MapOrNull("mediationInfo", mediationInfo)
-                        .Set("configuration", config->ToHashtable()),
-                    ReadingCompletion(StartCompletionParse, std::move(completionHandler)),
-                    RegisterType::AsyncCallback);
+  Listen();
+  kEndpoint.Session(
+      Method::initialize,
+      Params()
+          .MapOrNull("mediationInfo", mediationInfo)
+          .Set("configuration", config->ToHashtable()),
+      ReadingCompletion(StartSuccessParse, StartCompletionParse, std::move(completionHandler)),
+      RegisterType::AsyncCallback);
 }
 
 void VelmoAd::Preload(const Text& adUnitID, std::function<void(PreloadResult)> completionHandler) {
+  Listen();
   kEndpoint.Session(Method::preload, Params::Of("adUnitID", adUnitID),
                     Completion(PreloadCompletionParse, std::move(completionHandler)),
                     RegisterType::Listener);
@@ -84,8 +103,9 @@ void VelmoAd::StartPreload() { kEndpoint.SessionFire(Method::startPreload); }
 
 bool VelmoAd::Show(const Text& adUnitID, const Text& placementID, Map* ext, bool preloadAfterClosed,
                    const Text& uuid) {
-  // The listeners exist before any ad can be presented.
+  // The listeners exist before any ad can be presented, under the agent of the moment.
   VelmoAd& ads = Instance();
+  ads.Listen();
   Map own;
   Map& extra = ext != nullptr ? *ext : own;
   extra.Set("uuid", TextValue(uuid));
@@ -144,7 +164,7 @@ void VelmoAd::OnUserEarnedReward(const Map& answer) {
   if (const Value* amount = answer.Find("amount")) {
     if (std::optional<double> parsed = DecimalFromTextForm(amount)) ad->amount = *parsed;
   }
-  if (rewardedAdDelegate) rewardedAdDelegate->OnUserEarnedReward(ad);
+  CallListener(rewardedAdDelegate, [&](RewardedAdDelegate& d) { d.OnUserEarnedReward(ad); });
 }
 
 void VelmoAd::OnAdDidShow(const Map& answer) {
@@ -153,24 +173,26 @@ void VelmoAd::OnAdDidShow(const Map& answer) {
   ReportEngineInfo("OnAdShowedMethodInfo adUnitID: " + id);
   ReportEngineInfo("_rewardAdCache Count: " + std::to_string(_rewardAdCache.size()));
   std::shared_ptr<RewardedAd> ad = GetCacheRewardedAd(id, false);
-  if (ad && rewardedAdDelegate) rewardedAdDelegate->OnAdDidShow(ad);
+  if (ad) CallListener(rewardedAdDelegate, [&](RewardedAdDelegate& d) { d.OnAdDidShow(ad); });
 }
 
 void VelmoAd::OnAdFailedToShow(const Map& answer) {
   // Both are read before anything else: an answer that does not read changes nothing.
-  const std::int32_t code = FieldOf(answer, "code", Int32FromTextForm);
+  const std::int32_t code = FieldOf(answer, "code", Int32TextRequired);
   const std::string message = FieldOf(answer, "message", bridge::conv::TextForm);
   const std::string id = UnitOf(answer);
   if (id.empty()) return;
   std::shared_ptr<RewardedAd> ad = GetCacheRewardedAd(id, true);
-  if (ad && rewardedAdDelegate) rewardedAdDelegate->OnAdFailedToShow(ad, code, message);
+  if (!ad) return;
+  CallListener(rewardedAdDelegate,
+               [&](RewardedAdDelegate& d) { d.OnAdFailedToShow(ad, code, message); });
 }
 
 void VelmoAd::OnAdClosed(const Map& answer) {
   const std::string id = UnitOf(answer);
   if (id.empty()) return;
   std::shared_ptr<RewardedAd> ad = GetCacheRewardedAd(id, true);
-  if (ad && rewardedAdDelegate) rewardedAdDelegate->OnAdClosed(ad);
+  if (ad) CallListener(rewardedAdDelegate, [&](RewardedAdDelegate& d) { d.OnAdClosed(ad); });
 }
 
 }  // namespace sdk::services

@@ -39,7 +39,9 @@ class RewardedAdDelegate {
 
 class VelmoAd : public bridge::UniSingleton<VelmoAd> {
  public:
-  // Registers the reward, presentation, failure and dismissal listeners, in that order.
+  // Registers the reward, presentation, failure and dismissal listeners, in that order. The
+  // operations register them again when the session agent they went to is gone (it goes
+  // with its player); the ads shown until then are forgotten.
   VelmoAd();
 
   std::shared_ptr<RewardedAdDelegate> rewardedAdDelegate;
@@ -69,6 +71,7 @@ class VelmoAd : public bridge::UniSingleton<VelmoAd> {
   const std::vector<std::shared_ptr<RewardedAd>>& CachedAds() const { return _rewardAdCache; }
 
  private:
+  void Listen();
   std::shared_ptr<RewardedAd> GetCacheRewardedAd(const std::string& adUnitID, bool remove);
 
   void OnUserEarnedReward(const Map& answer);
@@ -77,6 +80,9 @@ class VelmoAd : public bridge::UniSingleton<VelmoAd> {
   void OnAdClosed(const Map& answer);
 
   std::vector<std::shared_ptr<RewardedAd>> _rewardAdCache;
+  // What the listener sessions reach the facade through, and the agent they went to.
+  std::shared_ptr<VelmoAd*> _self;
+  std::weak_ptr<const void> _listening;
 };
 
 }  // namespace sdk::services

@@ -18,17 +18,21 @@ using Status = VelmoAdConsent::VLMAdConsentStatus;
 using bridge::RegisterType;
 constexpr Endpoint kEndpoint{Method::kModule};
 
-// The code is read first, with or without a handler; the message is none when missing.
-const auto RespHandleParse = Parse(
-    Field{"errCode", +[](const Value* v) -> std::int32_t { return bridge::conv::ToInt16(v); }},
-    Field{"errMsg", +[](const Value* v) -> Text {
-            if (v == nullptr || v->IsNull()) return std::nullopt;
-            return bridge::conv::ToText(v);
-          }});
+std::int32_t CodeOf(const Value* v) { return bridge::conv::ToInt16(v); }
+
+// The code is read first, with or without a handler; the message only for a handler, none
+// when missing.
+const auto RespCodeParse = Parse(Field{"errCode", &CodeOf});
+const auto RespHandleParse =
+    Parse(Field{"errCode", &CodeOf}, Field{"errMsg", +[](const Value* v) -> Text {
+                                             if (v == nullptr || v->IsNull()) return std::nullopt;
+                                             return bridge::conv::ToText(v);
+                                           }});
 
 void WithResponse(std::string_view method, const Params& args,
                   VelmoAdConsent::CompletionHandler handler) {
-  kEndpoint.Session(method, args, ReadingCompletion(RespHandleParse, std::move(handler)),
+  kEndpoint.Session(method, args,
+                    ReadingCompletion(RespCodeParse, RespHandleParse, std::move(handler)),
                     RegisterType::AsyncCallback);
 }
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "sdk/core/facade.h"
-#include "sdk/core/facade_rules_ext.h"
+#include "sdk/core/facade_parse.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
 
@@ -17,13 +17,22 @@ using Key = NativeCBKey::Avatar;
 using L = VelmoAvatarEventCallback;
 constexpr Endpoint kEndpoint{Method::kModule};
 
+// Argument parsers of the keys and sessions below.
+const auto OnEventSuccessParse = sdk::core::ParseWholeMap(&VelmoAvatar::RspFromArguments);
+// Strict: "12" and 12.0 give 12, a missing code fails the delivery.
+const auto OnEventErrorParse =
+    sdk::core::Parse(sdk::core::Field{"errorCode", sdk::core::Int32TextRequired});
+// Lenient: a missing code gives 0.
+const auto OnReportAvatarCompletedParse =
+    sdk::core::Parse(sdk::core::Field{"resCode", bridge::conv::ToInt32});
+
 // The success and error records of one request; registered with RegisterPairedOnce, the
 // first answer drops the other.
 OnceRecord Success(std::int32_t key, const VelmoAvatar::Listener& l) {
-  return OnceRecord(key, VelmoAvatar::OnEventSuccessParse, BindListener(l, &L::OnSuccess));
+  return OnceRecord(key, OnEventSuccessParse, BindListener(l, &L::OnSuccess));
 }
 OnceRecord Error(std::int32_t key, const VelmoAvatar::Listener& l) {
-  return OnceRecord(key, VelmoAvatar::OnEventErrorParse, BindListener(l, &L::OnError));
+  return OnceRecord(key, OnEventErrorParse, BindListener(l, &L::OnError));
 }
 
 // Capture and pick replace their own records and the uploading record they share.
@@ -40,11 +49,11 @@ void CaptureOrPick(std::int32_t success, std::int32_t error, std::string_view me
 
 VelmoAvatarEventRsp::VelmoAvatarEventRsp(const Map* json) {
   if (json == nullptr) return;
-  avatarUrl = TextIfText(json->Find("avatarUrl"));
-  avatarOriginalUrl = TextIfText(json->Find("avatarOriginalUrl"));
-  status = IfPresent(*json, "status", Int32FromTextForm, 0);
-  uploadTime = IfPresent(*json, "uploadTime", Int32FromTextForm, 0);
-  frozenTimes = IfPresent(*json, "frozenTimes", Int32FromTextForm, 0);
+  avatarUrl = TextOrNone(json->Find("avatarUrl"));
+  avatarOriginalUrl = TextOrNone(json->Find("avatarOriginalUrl"));
+  status = IfPresent(*json, "status", Int32TextRequired, 0);
+  uploadTime = IfPresent(*json, "uploadTime", Int32TextRequired, 0);
+  frozenTimes = IfPresent(*json, "frozenTimes", Int32TextRequired, 0);
 }
 
 void VelmoAvatar::init(std::int32_t cropSize) {

@@ -18,8 +18,6 @@
 #include <functional>
 #include <memory>
 
-#include "bridge/conversions.h"
-#include "sdk/core/facade_parse.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::services {
@@ -80,14 +78,6 @@ class VelmoAvatar {
   static VelmoAvatarEventRsp RspFromArguments(const Map* arguments) {
     return VelmoAvatarEventRsp(arguments);
   }
-
-  static inline const auto OnEventSuccessParse = sdk::core::ParseWholeMap(&RspFromArguments);
-  // Strict: "12" and 12.0 give 12, a missing code fails the delivery.
-  static inline const auto OnEventErrorParse =
-      sdk::core::Parse(sdk::core::Field{"errorCode", sdk::core::Int32FromTextForm});
-  // Lenient: a missing code gives 0.
-  static inline const auto OnReportAvatarCompletedParse =
-      sdk::core::Parse(sdk::core::Field{"resCode", bridge::conv::ToInt32});
 
   static void init(std::int32_t cropSize);
   // Each replaces the records of its own success and error keys and the uploading record;

@@ -5,6 +5,7 @@
 #include "sdk/core/facade.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
+#include "sdk/services/unread_count_parse.h"
 
 namespace sdk::services {
 
@@ -14,6 +15,9 @@ using namespace sdk::core;
 using Method = NativeMethod::Community;
 using Key = NativeCBKey::Community;
 constexpr Endpoint kEndpoint{Method::kModule};
+
+// Argument parsers of the keys and sessions below.
+const auto& CommunityUnreadMsgParse = UnreadCountParse;
 
 }  // namespace
 

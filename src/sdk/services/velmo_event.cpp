@@ -12,17 +12,21 @@ namespace {
 using namespace sdk::core;
 constexpr Endpoint kEndpoint{EventMethod::ClassName};
 
+// Argument parsers of the keys and sessions below.
+const auto BindStatus = sdk::core::Parse(sdk::core::Field{"status", bridge::conv::ToInt32});
+const auto VipStatus = sdk::core::Parse(sdk::core::Field{"status", bridge::conv::ToInt32});
+
 }  // namespace
 
 void VelmoEvent::QueryBindRewardStatus(std::function<void(std::int32_t)> callback) {
-  RegisterAdded(EventCallback::BindRewardStatusCallback, BindStatus, std::move(callback));
+  RegisterOnce(EventCallback::BindRewardStatusCallback, BindStatus, std::move(callback));
   kEndpoint.Fire(EventMethod::QueryBindRewardStatus);
 }
 
 void VelmoEvent::ShowBindRewardView() { kEndpoint.Fire(EventMethod::ShowBindRewardView); }
 
 void VelmoEvent::QueryVipRewardStatus(std::function<void(std::int32_t)> callback) {
-  RegisterAdded(EventCallback::VipRewardStatusCallback, VipStatus, std::move(callback));
+  RegisterOnce(EventCallback::VipRewardStatusCallback, VipStatus, std::move(callback));
   kEndpoint.Fire(EventMethod::QueryVipRewardStatus);
 }
 

@@ -1,16 +1,14 @@
 #pragma once
 // VelmoEvent: the bind-reward and VIP-reward status and views, and the redeem-code view.
 //
-//   VelmoEvent::QueryBindRewardStatus([](std::int32_t status) { ... });   // added, key 4000
+//   VelmoEvent::QueryBindRewardStatus([](std::int32_t status) { ... });   // once, key 4000
 //
-// Status listeners are added, never replaced: after n queries with callbacks every later
-// answer reaches all n, in the order they were given.
+// Each status query hears one answer: the queries pending when it comes hear it, in the
+// order they were made, and are then done; a later query waits for an answer of its own.
 
 #include <cstdint>
 #include <functional>
 
-#include "bridge/conversions.h"
-#include "sdk/core/facade_parse.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::services {
@@ -20,11 +18,6 @@ using sdk::core::Text;
 class VelmoEvent {
  public:
   VelmoEvent() = delete;
-
-  static inline const auto BindStatus =
-      sdk::core::Parse(sdk::core::Field{"status", bridge::conv::ToInt32});
-  static inline const auto VipStatus =
-      sdk::core::Parse(sdk::core::Field{"status", bridge::conv::ToInt32});
 
   static void QueryBindRewardStatus(std::function<void(std::int32_t)> callback);
   static void ShowBindRewardView();

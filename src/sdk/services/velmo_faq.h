@@ -20,8 +20,6 @@ class VelmoFAQ {
  public:
   VelmoFAQ() = delete;
 
-  static inline const auto& FAQUnreadMessageCallbackParse = UnreadCountParse;
-
   static void showFAQ();
   static void showMyIssues(const Text& entry);
   static void showFAQSection(const Text& sectionCode);

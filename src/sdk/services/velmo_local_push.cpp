@@ -4,7 +4,7 @@
 
 #include "bridge/conversions.h"
 #include "sdk/core/facade.h"
-#include "sdk/core/facade_rules_ext.h"
+#include "sdk/core/facade_parse.h"
 #include "sdk/core/native_method.h"
 
 namespace sdk::services {
@@ -18,14 +18,14 @@ constexpr Endpoint kEndpoint{Method::kLocalModule};
 
 // Event receiver: "action" must be a decimal integer in its text form; "data" is taken only
 // when it is a map.
-const auto OnReceivedParse = Parse(Field{"action", Int32FromTextForm}, Field{"data", MapOrNone});
+const auto OnReceivedParse = Parse(Field{"action", Int32TextRequired}, Field{"data", MapOrNone});
 
 // Add completion: "success" in its text form must read "true" or "false" (1 does not); the
 // message is read only for a failure.
 const bridge::HashParamsParse<bool, std::string> AddCompletionParse =
     [](const Map* answer, bool& success, std::string& errMsg) {
-      const Map& args = RequireArguments(answer);
-      success = FieldOf(args, "success", BoolFromTextForm);
+      const Map& args = ArgumentsRequired(answer);
+      success = FieldOf(args, "success", BoolTextRequired);
       if (!success) errMsg = FieldOf(args, "errMsg", bridge::conv::ToText);
     };
 
@@ -34,7 +34,7 @@ const bridge::HashParamsParse<bool, std::string> AddCompletionParse =
 std::vector<OptMap> SearchResultOf(const Map* answer) {
   std::vector<OptMap> result;
   const platform::json::List* list = nullptr;
-  if (const Value* v = RequireArguments(answer).Find("result")) list = v->IfList();
+  if (const Value* v = ArgumentsRequired(answer).Find("result")) list = v->IfList();
   if (list == nullptr) return result;
   for (const Value& element : *list) result.push_back(MapOrFail(&element));
   return result;

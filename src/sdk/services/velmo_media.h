@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 
-#include "sdk/core/facade_parse.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::services::media {
@@ -53,10 +52,6 @@ class VelmoMedia {
   // Strict reads: "url" and "remark" must have a text form, "status" must read as a 32-bit
   // decimal integer; otherwise bridge::ConversionError (the listener is not called).
   static UploadMediaResp RespFromArguments(const Map* arguments);
-
-  static inline const auto OnPicShowSuccessParse = sdk::core::ParseWholeMap(&RespFromArguments);
-  static inline const auto OnPicShowErrorParse =
-      sdk::core::Parse(sdk::core::Field{"errorCode", sdk::core::Int32FromTextForm});
 
   static void setCropSize(std::int32_t cropSize, std::int32_t width, std::int32_t height);
   static void capturePicShow(const OptMap& ext, const Listener& pictureUploadCallback);

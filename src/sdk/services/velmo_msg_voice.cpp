@@ -94,23 +94,23 @@ std::string VelmoMsgVoice::stopCapture() { return kEndpoint.Get(Method::stopCapt
 
 double VelmoMsgVoice::getVoiceDuration(const Text& localRecId) {
   if (!HasId(localRecId, kNoLocalId)) return 0;
-  return kEndpoint.Get(Method::getVoiceDuration, Params::Of(std::string(LocalRecIdKey), localRecId),
+  return kEndpoint.Get(Method::getVoiceDuration, Params::Of(LocalRecIdKey, localRecId),
                        bridge::conv::ToDouble);
 }
 
 void VelmoMsgVoice::uploadVoice(const Text& localRecId) {
   if (!HasId(localRecId, kNoLocalId)) return;
-  kEndpoint.Fire(Method::uploadVoice, Params::Of(std::string(LocalRecIdKey), localRecId));
+  kEndpoint.Fire(Method::uploadVoice, Params::Of(LocalRecIdKey, localRecId));
 }
 
 void VelmoMsgVoice::downloadVoice(const Text& remoteRecId) {
   if (!HasId(remoteRecId, "remoteRecId is Empry")) return;
-  kEndpoint.Fire(Method::downloadVoice, Params::Of(std::string(RemoteRecIdKey), remoteRecId));
+  kEndpoint.Fire(Method::downloadVoice, Params::Of(RemoteRecIdKey, remoteRecId));
 }
 
 void VelmoMsgVoice::playOrStopVoice(const Text& localRecId) {
   if (!HasId(localRecId, kNoLocalId)) return;
-  kEndpoint.Fire(Method::playOrStopVoice, Params::Of(std::string(LocalRecIdKey), localRecId));
+  kEndpoint.Fire(Method::playOrStopVoice, Params::Of(LocalRecIdKey, localRecId));
 }
 
 void VelmoMsgVoice::stopVoice() { kEndpoint.Fire(Method::stopPlayVoice); }
@@ -122,7 +122,7 @@ void VelmoMsgVoice::cleanMsgVoiceCache(const std::optional<std::vector<Text>>& l
     for (const Text& id : *localRecIds) list.push_back(TextValue(id));
     ids = std::move(list);
   }
-  kEndpoint.Fire(Method::cleanMsgVoiceCache, Params::Of(std::string(kLocalRecIds), ids));
+  kEndpoint.Fire(Method::cleanMsgVoiceCache, Params::Of(kLocalRecIds, ids));
 }
 
 void VelmoMsgVoice::cleanAllMsgVoiceCache() { kEndpoint.Fire(Method::cleanAllMsgVoiceCache); }

@@ -1,7 +1,7 @@
 #include "sdk/services/velmo_net_diagnose.h"
 
 #include "sdk/core/facade.h"
-#include "sdk/core/facade_rules_ext.h"
+#include "sdk/core/facade_parse.h"
 #include "sdk/core/native_cb_key.h"
 #include "sdk/core/native_method.h"
 
@@ -14,6 +14,17 @@ using Method = NativeMethod::NetDiagnose;
 using Key = NativeCBKey::NetDiagnose;
 using T = ITracerouteDelegate;
 constexpr Endpoint kEndpoint{Method::kModule};
+
+// Argument parsers of the keys and sessions below.
+const auto OnTrcerouteStepInfoUpdatedfParse =
+    sdk::core::Parse(sdk::core::Field{"info", bridge::conv::ToText});
+const auto OnTracerouteEndedParse =
+    sdk::core::Parse(sdk::core::Field{"info", bridge::conv::ToText});
+// A negative size fails the delivery.
+const auto OnDowloadFinishedParse =
+    sdk::core::Parse(sdk::core::Field{"isSuccess", bridge::conv::ToBool},
+                     sdk::core::Field{"size", bridge::conv::ToUInt64},
+                     sdk::core::Field{"time", bridge::conv::ToDouble});
 
 }  // namespace
 

@@ -14,9 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "bridge/conversions.h"
 #include "bridge/uni_singleton.h"
-#include "sdk/core/facade_parse.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::services {
@@ -40,16 +38,6 @@ class IDownloadDelegate {
 class VelmoNetDiagnose : public bridge::UniSingleton<VelmoNetDiagnose> {
  public:
   VelmoNetDiagnose() = default;
-
-  static inline const auto OnTrcerouteStepInfoUpdatedfParse =
-      sdk::core::Parse(sdk::core::Field{"info", bridge::conv::ToText});
-  static inline const auto OnTracerouteEndedParse =
-      sdk::core::Parse(sdk::core::Field{"info", bridge::conv::ToText});
-  // A negative size fails the delivery.
-  static inline const auto OnDowloadFinishedParse =
-      sdk::core::Parse(sdk::core::Field{"isSuccess", bridge::conv::ToBool},
-                       sdk::core::Field{"size", bridge::conv::ToUInt64},
-                       sdk::core::Field{"time", bridge::conv::ToDouble});
 
   static void SetTracerouteDelegate(const std::shared_ptr<ITracerouteDelegate>& tracerouteDelegate);
   static void SetDownloadDelegate(const std::shared_ptr<IDownloadDelegate>& downloadDelegate);

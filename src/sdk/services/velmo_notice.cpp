@@ -14,6 +14,13 @@ using Method = NoticeMethod;
 using Key = NoticeCallback;
 constexpr Endpoint kEndpoint{Method::ClassName};
 
+// Argument parsers of the keys and sessions below.
+const auto ActionParse = sdk::core::Parse(sdk::core::Field{"actionType", bridge::conv::ToInt32},
+                                          sdk::core::Field{"actionParams", bridge::conv::ToText});
+// The answer's argument map as it came.
+const auto UnreadCountParse = sdk::core::ParseWholeMap(&sdk::core::ArgumentsOrNone);
+const auto MaintainNoticeCallbackParse = sdk::core::ParseWholeMap(&sdk::core::ArgumentsOrNone);
+
 // The caller's map, sent as it is; none without one.
 void FireWith(std::string_view method, const OptMap& userParams) {
   if (userParams) return kEndpoint.Fire(method, Params(*userParams));
@@ -42,7 +49,7 @@ void VelmoNotice::ShowMaintainNotice(Map* userParams, std::function<void()> call
 
 void VelmoNotice::ShowMaintainNoticeWithCallback(const OptMap& userParams,
                                                  std::function<void(OptMap)> callback) {
-  RegisterAdded(Key::onMaintenanceNoticeCallback, MaintainNoticeCallbackParse, std::move(callback));
+  RegisterOnce(Key::onMaintenanceNoticeCallback, MaintainNoticeCallbackParse, std::move(callback));
   FireWith(Method::ShowMaintainNoticeWithCallback, userParams);
 }
 

@@ -7,16 +7,14 @@
 //   VelmoNotice::ShowNaviNotice(&user, true);               // writes "isAuto" into user
 //
 // The two operations that write into the caller's map refuse a missing one with an SDK
-// error line, registering and sending nothing. Listeners are added, never replaced.
+// error line, registering and sending nothing. The notice callbacks run once, at the next
+// answer; the unread-count and action listeners are added, never replaced.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "bridge/conversions.h"
-#include "sdk/core/facade_parse.h"
-#include "sdk/core/facade_rules_ext.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::services {
@@ -31,20 +29,13 @@ class VelmoNotice {
 
   static constexpr std::string_view mVersion = "1.1.0";
 
-  static inline const auto ActionParse =
-      sdk::core::Parse(sdk::core::Field{"actionType", bridge::conv::ToInt32},
-                       sdk::core::Field{"actionParams", bridge::conv::ToText});
-  // The answer's argument map as it came.
-  static inline const auto UnreadCountParse = sdk::core::ParseWholeMap(&sdk::core::ArgumentsAsMap);
-  static inline const auto MaintainNoticeCallbackParse =
-      sdk::core::ParseWholeMap(&sdk::core::ArgumentsAsMap);
-
   // {"uid", "zoneId" ("0" when missing or empty), "serverId", "lang"}, missing texts as null.
   static Map GetUserParams(const Text& uid, const Text& zoneId, const Text& serverId,
                            const Text& lang);
   // Sets "callback" = 3002 in userParams (replacing an earlier value), then registers the
   // callback once on 3002 and sends the map.
   static void ShowMaintainNotice(Map* userParams, std::function<void()> callback);
+  // The callback once on 3003; the map is sent as it is (no parameters without one).
   static void ShowMaintainNoticeWithCallback(const OptMap& userParams,
                                              std::function<void(OptMap)> callback);
   static void CloseMaintainNotice();

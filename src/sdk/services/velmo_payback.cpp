@@ -12,11 +12,15 @@ namespace {
 using namespace sdk::core;
 constexpr Endpoint kEndpoint{EventMethod::ClassName};
 
+// Argument parsers of the keys and sessions below.
+// The answer's argument map as it came.
+const auto QueryPaybackStatusCallbackParse = sdk::core::ParseWholeMap(&sdk::core::ArgumentsOrNone);
+
 }  // namespace
 
 void VelmoPayback::QueryPaybackStatus(std::function<void(OptMap)> callback) {
-  RegisterAdded(EventCallback::QueryPaybackStatusCallBack, QueryPaybackStatusCallbackParse,
-                std::move(callback));
+  RegisterOnce(EventCallback::QueryPaybackStatusCallBack, QueryPaybackStatusCallbackParse,
+               std::move(callback));
   kEndpoint.Fire(EventMethod::QueryPaybackStatus);
 }
 

@@ -1,12 +1,10 @@
 #pragma once
 // VelmoPayback: the payback activity's status and view (sent under the event class).
 //
-//   VelmoPayback::QueryPaybackStatus([](OptMap status) { ... });   // added, key 4002
+//   VelmoPayback::QueryPaybackStatus([](OptMap status) { ... });   // once, key 4002
 
 #include <functional>
 
-#include "sdk/core/facade_parse.h"
-#include "sdk/core/facade_rules_ext.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::services {
@@ -16,10 +14,6 @@ using sdk::core::OptMap;
 class VelmoPayback {
  public:
   VelmoPayback() = delete;
-
-  // The answer's argument map as it came.
-  static inline const auto QueryPaybackStatusCallbackParse =
-      sdk::core::ParseWholeMap(&sdk::core::ArgumentsAsMap);
 
   static void QueryPaybackStatus(std::function<void(OptMap)> callback);
   static void ShowPaybackView();

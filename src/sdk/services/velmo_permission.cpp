@@ -14,6 +14,11 @@ using namespace sdk::core;
 using Method = NativeMethod::Permission;
 using Key = NativeCBKey::Permission;
 constexpr Endpoint kEndpoint{Method::kModule};
+
+// Argument parsers of the keys and sessions below.
+// A result without "granted" is false.
+const auto accessForPermissionCallbackParse =
+    sdk::core::Parse(sdk::core::Field{"granted", bridge::conv::ToBool});
 constexpr auto kStatusRule = EnumFrom<VelmoPermissionStatus, bridge::conv::ToInt32>;
 
 // The status each getter gives, with its line, when the answer's status does not read. Only
@@ -26,7 +31,7 @@ constexpr Fallback kVideoUnknown{VelmoPermissionStatus::Unknow, LogChannel::kEng
                                  "检查相机权限返回结果类型出错"};
 
 void Request(std::int32_t key, std::string_view method, VelmoPermission::AccessCallback callback) {
-  RegisterOnce(key, VelmoPermission::accessForPermissionCallbackParse, std::move(callback));
+  RegisterOnce(key, accessForPermissionCallbackParse, std::move(callback));
   kEndpoint.Fire(method);
 }
 

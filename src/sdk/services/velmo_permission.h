@@ -10,8 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "bridge/conversions.h"
-#include "sdk/core/facade_parse.h"
+#include "sdk/core/facade_types.h"
 
 namespace sdk::services {
 
@@ -30,10 +29,6 @@ class VelmoPermission {
   VelmoPermission() = delete;
 
   using AccessCallback = std::function<void(bool granted)>;
-
-  // A result without "granted" is false.
-  static inline const auto accessForPermissionCallbackParse =
-      sdk::core::Parse(sdk::core::Field{"granted", bridge::conv::ToBool});
 
   static VelmoPermissionStatus authorizationStatusForAlbum();
   static VelmoPermissionStatus authorizationStatusForAudio();

@@ -15,18 +15,28 @@ using Method = NativeMethod::Push;
 using Key = NativeCBKey::Push;
 using Status = VelmoPushAuthorizationStatus;
 constexpr Endpoint kEndpoint{Method::kModule};
+
+// Argument parsers of the keys and sessions below.
+const auto OnAccessForNotificationParse =
+    sdk::core::Parse(sdk::core::Field{"granted", bridge::conv::ToBool});
+const auto OnReceiveMessageParse =
+    sdk::core::Parse(sdk::core::Field{"action", bridge::conv::ToText},
+                     sdk::core::Field{"data", sdk::core::MapOrFail});
+const auto OnPushGetSwitchSuccessParse =
+    sdk::core::Parse(sdk::core::Field{"list", sdk::core::ListOrFail});
+// A delivery without an argument map fails, as every field parser does.
+const auto OnPushSwitchFailureParse = sdk::core::ParseWholeMap(&VelmoPush::ErrorFromArguments);
 constexpr Fallback kNotDetermined{Status::NotDetermined, LogChannel::kEngineError,
                                   "推送返回结果类型出错"};
 
 OnceRecord Failure(VelmoPush::FailureCallback failCB) {
-  return OnceRecord(Key::DidPushSwitchFailureCallback, VelmoPush::OnPushSwitchFailureParse,
-                    std::move(failCB));
+  return OnceRecord(Key::DidPushSwitchFailureCallback, OnPushSwitchFailureParse, std::move(failCB));
 }
 
 }  // namespace
 
 PushSwitchRespError VelmoPush::ErrorFromArguments(const Map* arguments) {
-  const Map& args = RequireArguments(arguments);
+  const Map& args = ArgumentsRequired(arguments);
   return {FieldOf(args, "errorCode", bridge::conv::ToText),
           FieldOf(args, "errorMsg", bridge::conv::ToText)};
 }

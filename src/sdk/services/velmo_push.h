@@ -16,9 +16,6 @@
 #include <optional>
 #include <string>
 
-#include "bridge/conversions.h"
-#include "sdk/core/facade_parse.h"
-#include "sdk/core/facade_rules_ext.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::services {
@@ -57,16 +54,6 @@ class VelmoPush {
   using FailureCallback = std::function<void(PushSwitchRespError)>;
 
   static PushSwitchRespError ErrorFromArguments(const Map* arguments);
-
-  static inline const auto OnAccessForNotificationParse =
-      sdk::core::Parse(sdk::core::Field{"granted", bridge::conv::ToBool});
-  static inline const auto OnReceiveMessageParse =
-      sdk::core::Parse(sdk::core::Field{"action", bridge::conv::ToText},
-                       sdk::core::Field{"data", sdk::core::MapOrFail});
-  static inline const auto OnPushGetSwitchSuccessParse =
-      sdk::core::Parse(sdk::core::Field{"list", sdk::core::ListOrFail});
-  // A delivery without an argument map fails, as every field parser does.
-  static inline const auto OnPushSwitchFailureParse = sdk::core::ParseWholeMap(&ErrorFromArguments);
 
   // A missing callback keeps the earlier listener; the native call is made either way.
   static void registerForPushNotifications(std::function<void(bool)> callback);

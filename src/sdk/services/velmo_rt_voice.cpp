@@ -81,13 +81,6 @@ const VoiceEvents<L>& Events() {
   return table;
 }
 
-void Send(std::string_view method, std::string_view key, const Text& text) {
-  kEndpoint.Fire(method, Params::Of(std::string(key), text));
-}
-void Send(std::string_view method, std::string_view key, std::int32_t number) {
-  kEndpoint.Fire(method, Params::Of(std::string(key), number));
-}
-
 }  // namespace
 
 void VelmoRTVoice::RegisterRTVoiceCallback(std::shared_ptr<IRTVoiceCallback> varCallback) {
@@ -97,15 +90,14 @@ void VelmoRTVoice::RegisterRTVoiceCallback(std::shared_ptr<IRTVoiceCallback> var
 
 void VelmoRTVoice::initVoiceSDK() { kEndpoint.Fire(Method::initVoiceSDK); }
 void VelmoRTVoice::setAudioVolumeIndicationInterval(std::int32_t interval) {
-  Send(Method::setAudioVolumeIndicationInterval, "interval", interval);
+  kEndpoint.Fire(Method::setAudioVolumeIndicationInterval, Params::Of("interval", interval));
 }
 void VelmoRTVoice::joinChannel(const Text& channelName, const Text& userId) {
-  kEndpoint.Fire(
-      Method::joinChannel,
-      Params().Set(std::string(ChannelNameKey), channelName).Set(std::string(UserIdKey), userId));
+  kEndpoint.Fire(Method::joinChannel,
+                 Params().Set(ChannelNameKey, channelName).Set(UserIdKey, userId));
 }
 void VelmoRTVoice::leaveChannel(const Text& channelName) {
-  Send(Method::leaveChannel, ChannelNameKey, channelName);
+  kEndpoint.Fire(Method::leaveChannel, Params::Of(ChannelNameKey, channelName));
 }
 void VelmoRTVoice::setAudienceClientRole() { kEndpoint.Fire(Method::setAudienceClientRole); }
 void VelmoRTVoice::setBroadcasterClientRole() { kEndpoint.Fire(Method::setBroadcasterClientRole); }
@@ -121,8 +113,12 @@ void VelmoRTVoice::setAudioProfile(VelmoAudioProfile profile, VelmoAudioScenario
 }
 void VelmoRTVoice::enableAudio() { kEndpoint.Fire(Method::enableAudio); }
 void VelmoRTVoice::disableAudio() { kEndpoint.Fire(Method::disableAudio); }
-void VelmoRTVoice::muteUser(const Text& userId) { Send(Method::muteUser, UserIdKey, userId); }
-void VelmoRTVoice::unmuteUser(const Text& userId) { Send(Method::unmuteUser, UserIdKey, userId); }
+void VelmoRTVoice::muteUser(const Text& userId) {
+  kEndpoint.Fire(Method::muteUser, Params::Of(UserIdKey, userId));
+}
+void VelmoRTVoice::unmuteUser(const Text& userId) {
+  kEndpoint.Fire(Method::unmuteUser, Params::Of(UserIdKey, userId));
+}
 bool VelmoRTVoice::enableLoudspeakerPlay() {
   return kEndpoint.Get(Method::enableLoudspeakerPlay, bridge::conv::ToBool);
 }
@@ -136,13 +132,13 @@ std::int32_t VelmoRTVoice::getMediaVolume() {
   return kEndpoint.Get(Method::getMediaVolume, ToInt32);
 }
 void VelmoRTVoice::setMediaVolume(std::int32_t volume) {
-  Send(Method::setMediaVolume, "volume", volume);
+  kEndpoint.Fire(Method::setMediaVolume, Params::Of("volume", volume));
 }
 void VelmoRTVoice::adjustRecordingSignalVolume(std::int32_t volume) {
-  Send(Method::adjustRecordingSignalVolume, "volume", volume);
+  kEndpoint.Fire(Method::adjustRecordingSignalVolume, Params::Of("volume", volume));
 }
 void VelmoRTVoice::adjustPlaybackSignalVolume(std::int32_t volume) {
-  Send(Method::adjustPlaybackSignalVolume, "volume", volume);
+  kEndpoint.Fire(Method::adjustPlaybackSignalVolume, Params::Of("volume", volume));
 }
 void VelmoRTVoice::startAudioMixing(const Text& filePath, std::int32_t cycle) {
   kEndpoint.Fire(Method::startAudioMixing, Params().Set("filePath", filePath).Set("cycle", cycle));
@@ -151,7 +147,7 @@ void VelmoRTVoice::stopAudioMixing() { kEndpoint.Fire(Method::stopAudioMixing); 
 void VelmoRTVoice::pauseAudioMixing() { kEndpoint.Fire(Method::pauseAudioMixing); }
 void VelmoRTVoice::resumeAudioMixing() { kEndpoint.Fire(Method::resumeAudioMixing); }
 void VelmoRTVoice::adjustAudioMixingVolume(std::int32_t volume) {
-  Send(Method::adjustAudioMixingVolume, "volume", volume);
+  kEndpoint.Fire(Method::adjustAudioMixingVolume, Params::Of("volume", volume));
 }
 std::int32_t VelmoRTVoice::getAudioMixingDuration() {
   return kEndpoint.Get(Method::getAudioMixingDuration, ToInt32);
@@ -160,14 +156,14 @@ std::int32_t VelmoRTVoice::getAudioMixingCurrentPosition() {
   return kEndpoint.Get(Method::getAudioMixingCurrentPosition, ToInt32);
 }
 void VelmoRTVoice::setAudioMixingPosition(std::int32_t position) {
-  Send(Method::setAudioMixingPosition, "position", position);
+  kEndpoint.Fire(Method::setAudioMixingPosition, Params::Of("position", position));
 }
 // The host gets the address as given; the log shows it masked.
 void VelmoRTVoice::addPublishStreamUrlForUniCast(const Text& streamUrl) {
-  Send(Method::addPublishStreamUrlForUniCast, "streamUrl", streamUrl);
+  kEndpoint.Fire(Method::addPublishStreamUrlForUniCast, Params::Of("streamUrl", streamUrl));
 }
 void VelmoRTVoice::removePublishStreamUrl(const Text& streamUrl) {
-  Send(Method::removePublishStreamUrl, "streamUrl", streamUrl);
+  kEndpoint.Fire(Method::removePublishStreamUrl, Params::Of("streamUrl", streamUrl));
 }
 
 void VelmoRTVoice::RequestPermission(

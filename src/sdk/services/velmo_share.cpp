@@ -15,8 +15,13 @@ using Method = NativeMethod::Share;
 using Key = NativeCBKey::Share;
 constexpr Endpoint kEndpoint{Method::kModule};
 
+// Argument parsers of the keys and sessions below.
+// A result without "result" is Success.
+const auto ShareResultCallbackParse = sdk::core::Parse(
+    sdk::core::Field{"result", sdk::core::EnumFrom<VelmoShareResult, bridge::conv::ToInt32>});
+
 void Share(std::string_view method, const Params& params, VelmoShare::ShareCallback callback) {
-  RegisterOnce(Key::ResultCallback, VelmoShare::ShareResultCallbackParse, std::move(callback));
+  RegisterOnce(Key::ResultCallback, ShareResultCallbackParse, std::move(callback));
   kEndpoint.Fire(method, params);
 }
 

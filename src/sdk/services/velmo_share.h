@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "bridge/conversions.h"
-#include "sdk/core/facade_parse.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::services {
@@ -47,10 +45,6 @@ class VelmoShare {
   VelmoShare() = delete;
 
   using ShareCallback = std::function<void(VelmoShareResult result)>;
-
-  // A result without "result" is Success.
-  static inline const auto ShareResultCallbackParse = sdk::core::Parse(
-      sdk::core::Field{"result", sdk::core::EnumFrom<VelmoShareResult, bridge::conv::ToInt32>});
 
   static void shareLink(VelmoSharePlatform platform, const Text& url, const Text& title,
                         const Text& content, const Text& imageUrl, const Text& shareName,

@@ -12,11 +12,15 @@ namespace {
 using namespace sdk::core;
 constexpr Endpoint kEndpoint{SurveyMethod::ClassName};
 
+// Argument parsers of the keys and sessions below.
+// The answer's argument map as it came.
+const auto QuerySurveyStatusCallbackParse = sdk::core::ParseWholeMap(&sdk::core::ArgumentsOrNone);
+
 }  // namespace
 
 void VelmoSurvey::QuerySurveyStatus(std::function<void(OptMap)> callback) {
-  RegisterAdded(SurveyMethod::QuerySurveyCallBack, QuerySurveyStatusCallbackParse,
-                std::move(callback));
+  RegisterOnce(SurveyMethod::QuerySurveyCallBack, QuerySurveyStatusCallbackParse,
+               std::move(callback));
   kEndpoint.Fire(SurveyMethod::QuerySurveyStatus);
 }
 

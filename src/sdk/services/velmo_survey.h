@@ -1,12 +1,10 @@
 #pragma once
 // VelmoSurvey: the survey status and the survey list.
 //
-//   VelmoSurvey::QuerySurveyStatus([](OptMap status) { ... });   // added, key 4100
+//   VelmoSurvey::QuerySurveyStatus([](OptMap status) { ... });   // once, key 4100
 
 #include <functional>
 
-#include "sdk/core/facade_parse.h"
-#include "sdk/core/facade_rules_ext.h"
 #include "sdk/core/facade_types.h"
 
 namespace sdk::services {
@@ -16,10 +14,6 @@ using sdk::core::OptMap;
 class VelmoSurvey {
  public:
   VelmoSurvey() = delete;
-
-  // The answer's argument map as it came.
-  static inline const auto QuerySurveyStatusCallbackParse =
-      sdk::core::ParseWholeMap(&sdk::core::ArgumentsAsMap);
 
   static void QuerySurveyStatus(std::function<void(OptMap)> callback);
   static void ShowSurveyListView();

@@ -3,7 +3,7 @@
 #include "bridge/bridge_error.h"
 #include "bridge/conversions.h"
 #include "sdk/core/facade_log.h"
-#include "sdk/core/facade_rules_ext.h"
+#include "sdk/core/facade_parse.h"
 
 namespace sdk::services {
 
@@ -17,7 +17,7 @@ std::optional<VelmoPlatformUser> VelmoPlatformUser::FromHash(const Map* hash) {
   user.Name = FieldOf(*hash, "userName", ToText);
   user.Avatar = FieldOf(*hash, "userAvatar", ToText);
   user.Extension = sdk::core::IfPresent(*hash, "extension", ToText, std::string("{}"));
-  if (auto code = sdk::core::TryInt32FromTextForm(hash->Find("platformCode"))) {
+  if (auto code = sdk::core::Int32TextOrNone(hash->Find("platformCode"))) {
     user.PlatformCode = static_cast<VelmoAccountPlatform>(*code);
   } else {
     sdk::core::Report(sdk::core::LogChannel::kSdkError, "Invalid platformCode");

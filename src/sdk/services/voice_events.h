@@ -22,10 +22,9 @@
 #include <vector>
 
 #include "bridge/conversions.h"
-#include "platform/process/process_state.h"
 #include "sdk/core/facade.h"
 #include "sdk/core/facade_events.h"
-#include "sdk/core/facade_rules_ext.h"
+#include "sdk/core/facade_parse.h"
 
 namespace sdk::services {
 
@@ -41,38 +40,27 @@ std::vector<Text> DeniedNamesOf(const platform::json::Value* v);
 
 // (event name, data): "action" as text, "data" a map or absent.
 inline const auto VoiceEventParse =
-    sdk::core::ParseMissingAsEmpty(sdk::core::Field{"action", bridge::conv::ToText},
-                                   sdk::core::Field{"data", sdk::core::MapOrFail});
+    sdk::core::ParseOrEmpty(sdk::core::Field{"action", bridge::conv::ToText},
+                            sdk::core::Field{"data", sdk::core::MapOrFail});
 inline const auto DeniedListParse =
-    sdk::core::ParseMissingAsEmpty(sdk::core::Field{"result", &DeniedNamesOf});
+    sdk::core::ParseOrEmpty(sdk::core::Field{"result", &DeniedNamesOf});
 
 template <typename L>
 using VoiceEvents = sdk::core::EventTable<std::string_view, L>;
 
-// The one listener of type L, replaced by each registration, never cleared.
-template <typename L>
-std::shared_ptr<L>& VoiceListener() {
-  struct Slot {
-    std::shared_ptr<L> listener;
-  };
-  static platform::ProcessWide<Slot> state;
-  return state.Get().listener;
-}
-
 // A missing listener writes nullLine to the engine's error log and changes nothing.
-// Otherwise it becomes the listener, and key gets a replacing record that runs each event
-// through events on the listener of the moment.
+// Otherwise key gets a replacing record that runs each event through events on that
+// listener. The record is the one hold on the listener: the next registration replaces both,
+// and when the registry goes (with its player) the listener goes with it.
 template <typename L>
 void RegisterVoiceListener(std::shared_ptr<L> listener, std::int32_t key, std::string_view nullLine,
                            const VoiceEvents<L>& events) {
   using namespace sdk::core;
   if (!listener) return Report(LogChannel::kEngineError, nullLine);
-  VoiceListener<L>() = std::move(listener);
   RegisterReplacing(
       key, VoiceEventParse,
-      [&events](std::string name, OptMap data) {
-        const std::shared_ptr<L> current = VoiceListener<L>();
-        if (current) events.Dispatch(*current, name, data ? &*data : nullptr);
+      [&events, listener = std::move(listener)](std::string name, OptMap data) {
+        CallListener(listener, [&](L& l) { events.Dispatch(l, name, data ? &*data : nullptr); });
       },
       OnMissing::NoRecord());
 }

@@ -58,14 +58,14 @@ TEST_F(FacadeToolkitTest, DepartingRulesSayWhatTheyAccept) {
     Map m = MapOf(c.json);
     const Value* v = m.Find("v");
     if (c.textFormBool) {
-      EXPECT_EQ(BoolFromTextForm(v), *c.textFormBool) << c.json;
+      EXPECT_EQ(BoolTextRequired(v), *c.textFormBool) << c.json;
     } else {
-      EXPECT_THROW(BoolFromTextForm(v), bridge::ConversionError) << c.json;
+      EXPECT_THROW(BoolTextRequired(v), bridge::ConversionError) << c.json;
     }
     if (c.textFormInt) {
-      EXPECT_EQ(Int32FromTextForm(v), *c.textFormInt) << c.json;
+      EXPECT_EQ(Int32TextRequired(v), *c.textFormInt) << c.json;
     } else {
-      EXPECT_THROW(Int32FromTextForm(v), bridge::ConversionError) << c.json;
+      EXPECT_THROW(Int32TextRequired(v), bridge::ConversionError) << c.json;
     }
     EXPECT_EQ(MapOrNone(v).has_value(), c.isMap) << c.json;
   }
@@ -257,7 +257,7 @@ TEST_F(FacadeToolkitTest, MissingListenerFollowsTheRegistrationPolicy) {
 constexpr std::int32_t kGetOk = 1101;
 constexpr std::int32_t kSetOk = 1102;
 constexpr std::int32_t kFail = 1103;
-const auto kCodeParse = Parse(Field{"errorCode", Int32FromTextForm});
+const auto kCodeParse = Parse(Field{"errorCode", Int32TextRequired});
 
 // One request of a pair: its success and its failure land in `heard` under its name.
 void Request(std::string name, std::int32_t okKey, std::vector<std::string>& heard) {
@@ -350,16 +350,32 @@ TEST_F(FacadeToolkitTest, RepeatedRequestInsideTheAnswerKeepsItsOwnPartner) {
   EXPECT_EQ(Records(kFail), 0u);
 }
 
-TEST_F(FacadeToolkitTest, PairWithAMissingSideIsAPlainOneShotRecord) {
+// The side without a callback is a silent record: its answer only settles the pair, so the
+// request that succeeded hears no later failure.
+TEST_F(FacadeToolkitTest, PairWithAMissingSideGetsASilentPartner) {
   std::vector<std::string> heard;
-  RegisterPairedOnce(OnceRecord(kSetOk, std::function<void()>()),
-                     OnceRecord(kFail, kCodeParse, [&](std::int32_t code) {
-                       heard.push_back("failed " + std::to_string(code));
-                     }));
-  EXPECT_FALSE(NativeAgentManager::Instance().HasCallbackList(kSetOk));
+  const auto pair = [&] {
+    RegisterPairedOnce(OnceRecord(kSetOk, std::function<void()>()),
+                       OnceRecord(kFail, kCodeParse, [&](std::int32_t code) {
+                         heard.push_back("failed " + std::to_string(code));
+                       }));
+  };
+  pair();
+  EXPECT_EQ(Records(kSetOk), 1u);
   host->PostKeyed(kFail, Map{{"errorCode", 1}}, Delivery::kNow);
   EXPECT_EQ(heard, (std::vector<std::string>{"failed 1"}));
-  EXPECT_EQ(Records(kFail), 0u);
+  EXPECT_EQ(Records(kFail) + Records(kSetOk), 0u);
+
+  pair();
+  host->PostKeyed(kSetOk, Map{}, Delivery::kNow);
+  EXPECT_EQ(Records(kFail) + Records(kSetOk), 0u);
+  host->PostKeyed(kFail, Map{{"errorCode", 2}}, Delivery::kNow);
+  EXPECT_EQ(heard, (std::vector<std::string>{"failed 1"}));
+
+  // No callback on either side: nothing to settle, nothing registered.
+  RegisterPairedOnce(OnceRecord(kSetOk, std::function<void()>()),
+                     OnceRecord(kFail, kCodeParse, nullptr));
+  EXPECT_EQ(Records(kFail) + Records(kSetOk), 0u);
 }
 
 // --- session completions -----------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "bridge/native_agent_manager.h"
 #include "bridge/sdk_log.h"
 #include "sdk/core/native_cb_key.h"
+#include "sdk/core/velmo_support_parse.h"
 #include "support/bridge_test.h"
 #include "support/envelope_table.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/conversions.h"
 #include "services_test.h"
 #include "support/bridge_test.h"
 #include "support/envelope_table.h"

@@ -10,6 +10,7 @@
 
 #include "bridge/bridge_error.h"
 #include "bridge/native_agent_manager.h"
+#include "bridge/sdk_log.h"
 #include "services_test.h"
 #include "support/bridge_test.h"
 #include "support/envelope_table.h"
@@ -97,7 +98,11 @@ TEST_F(VelmoAccountTest, Envelopes) {
            "VelmoAccount", "trn_getSafePasswordStatus", std::nullopt},
           {"CheckSafePassword", [&] { VelmoAccount::CheckSafePassword("1234", pw); },
            "VelmoAccount", "trn_checkSafePassword", R"({"password":"1234"})"},
-          {"CheckSafePassword missing", [&] { VelmoAccount::CheckSafePassword(std::nullopt, pw); },
+          {"CheckSafePassword missing",
+           [&] {
+             bridge::NativeAgentManager::Instance().RemoveNativeCallback(210);  // none pending
+             VelmoAccount::CheckSafePassword(std::nullopt, pw);
+           },
            "VelmoAccount", "trn_checkSafePassword", R"({"password":null})"},
           {"registerAccountListener",
            [] { VelmoAccount::registerAccountListener(std::make_shared<RecordingListener>()); },
@@ -299,6 +304,49 @@ TEST_F(VelmoAccountTest, PendingSafePasswordRequestsAllHearTheNextAnswer) {
   VelmoAccount::CheckSafePassword("1234", cb("check"));
   Post(210, R"({})");
   EXPECT_EQ(heard.back(), "check no none");
+}
+
+// A check's answer names no request: a second check while one waits is refused at once, so
+// that a wrong password's answer never reaches a right one's check, or the other way round.
+TEST_F(VelmoAccountTest, ASecondPasswordCheckWhileOneIsPendingIsRefused) {
+  std::vector<std::string> heard;
+  auto cb = [&](const char* name) {
+    return [&heard, name](bool ok, OptMap) {
+      heard.push_back(std::string(name) + (ok ? " ok" : " no"));
+    };
+  };
+  VelmoAccount::CheckSafePassword("wrong", cb("wrong"));
+  VelmoAccount::CheckSafePassword("right", cb("right"));
+  EXPECT_EQ(heard, std::vector<std::string>{"right no"});
+  EXPECT_EQ(Errors(), std::vector<std::string>{"CheckSafePassword: a check is still pending"});
+  EXPECT_EQ(host->CallsTo("VelmoAccount", "trn_checkSafePassword").size(), 1u);
+  Post(210, R"({"isSuccess":true})");
+  EXPECT_EQ(heard, (std::vector<std::string>{"right no", "wrong ok"}));
+
+  // Answered, the next check goes out; a check without a callback also holds the line.
+  VelmoAccount::CheckSafePassword("again", nullptr);
+  VelmoAccount::CheckSafePassword("later", cb("later"));
+  EXPECT_EQ(heard.back(), "later no");
+  Post(210, R"({"isSuccess":false})");
+  VelmoAccount::CheckSafePassword("last", cb("last"));
+  Post(210, R"({"isSuccess":true})");
+  EXPECT_EQ(heard, (std::vector<std::string>{"right no", "wrong ok", "later no", "last ok"}));
+  EXPECT_EQ(host->CallsTo("VelmoAccount", "trn_checkSafePassword").size(), 3u);
+}
+
+// A callback that does not convert must not quote the secret it carries in the error line.
+TEST_F(VelmoAccountTest, AnUnreadableCallbackQuotesNoSecretInItsErrorLine) {
+  VelmoAccount::registerAccountListener(std::make_shared<RecordingListener>());
+  VelmoAccount::GetSafePasswordStatus([](bool, OptMap) {});
+  bridge::SDKLog::SetLogEnabled(false);
+  Post(200, R"({"action":0,"data":"{\"authId\":\"tok-789\"}"})");
+  Post(209, R"({"isSuccess":"pw-4321"})");
+  Post(209, R"({"isSuccess":true,"data":"{\"password\":\"pw-8765\"}"})");
+  EXPECT_EQ(Errors().size(), 3u);
+  for (const std::string& line : Errors()) {
+    for (const char* secret : {"tok-789", "pw-4321", "pw-8765"})
+      EXPECT_EQ(line.find(secret), std::string::npos) << line;
+  }
 }
 
 // Secrets travel in clear to the host and to the game, and masked in every log line.

@@ -99,7 +99,10 @@ TEST_F(VelmoAdConsentTest, AMissingActionStillRegistersAndReadsTheCode) {
   Answer(request, R"({"errCode":40000})");
   EXPECT_EQ(Errors().size(), 1u);  // the failed read ends the delivery
   EXPECT_TRUE(Pending(request));
-  Answer(request, R"({"errCode":1})");
+  // Without a handler nothing reads the message: a message that would not read is no error.
+  log->Clear();
+  Answer(request, R"({"errCode":1,"errMsg":{"not":"a text"}})");
+  EXPECT_TRUE(Errors().empty());
   EXPECT_FALSE(Pending(request));
 }
 

@@ -9,6 +9,8 @@
 
 #include "bridge/bridge_error.h"
 #include "bridge/sdk_log.h"
+#include "platform/process/process_state.h"
+#include "sdk/services/velmo_local_push.h"
 #include "session_services_test.h"
 #include "support/bridge_test.h"
 
@@ -39,6 +41,16 @@ class DelegateRecorder : public RewardedAdDelegate {
     calls.push_back(ad->adUnitID.value_or("-") + " " + what);
     ads.push_back(ad);
   }
+};
+
+// A local-notification handler that notes the actions it receives.
+class PushHandler : public LocalPushHandler {
+ public:
+  explicit PushHandler(std::vector<std::int32_t>& received) : received_(received) {}
+  void OnReceived(std::int32_t action, OptMap) override { received_.push_back(action); }
+
+ private:
+  std::vector<std::int32_t>& received_;
 };
 
 class VelmoAdTest : public SessionServicesTest {
@@ -180,7 +192,10 @@ TEST_F(VelmoAdTest, StartCompletionReadsSuccessEvenWithoutAHandler) {
   Answer(unheard, R"({})");  // read anyway: the error ends the delivery
   EXPECT_EQ(Errors().size(), 1u);
   EXPECT_TRUE(Pending(unheard));
-  Answer(unheard, R"({"success":false})");
+  // Only "success" is read without a handler: a status that would not read is no error.
+  log->Clear();
+  Answer(unheard, R"({"success":false,"status":5})");
+  EXPECT_TRUE(Errors().empty());
   EXPECT_FALSE(Pending(unheard));
 }
 
@@ -335,6 +350,116 @@ TEST_F(VelmoAdTest, LoadedCheck) {
   EXPECT_FALSE(ads.HasLoadedAd("u"));
   host->ScriptSession("VelmoAd", "trn_hasLoadedAd", R"({"code":1,"result":"yes"})");
   EXPECT_THROW(ads.HasLoadedAd("u"), bridge::ConversionError);
+}
+
+// A delegate that lets go of itself inside each of its calls (the facade's hold on it is the
+// only one) and then still uses its own members, as a game's self-removing delegate does.
+class LetGoDelegate : public RewardedAdDelegate {
+ public:
+  explicit LetGoDelegate(std::vector<std::string>& heard) : heard_(heard) {}
+  void OnAdClosed(const std::shared_ptr<RewardedAd>&) override { LetGo("closed"); }
+  void OnAdFailedToShow(const std::shared_ptr<RewardedAd>&, std::int32_t,
+                        const std::string&) override {
+    LetGo("failed");
+  }
+  void OnAdDidShow(const std::shared_ptr<RewardedAd>&) override { LetGo("shown"); }
+  void OnUserEarnedReward(const std::shared_ptr<RewardedAd>&) override { LetGo("reward"); }
+
+ private:
+  void LetGo(const std::string& what) {
+    VelmoAd::Instance().rewardedAdDelegate = nullptr;
+    heard_.push_back(what + " " + name_);
+  }
+  std::vector<std::string>& heard_;
+  std::string name_ = "by the delegate";
+};
+
+TEST_F(VelmoAdTest, ADelegateThatLetsGoOfItselfInItsCallLivesToItsEnd) {
+  struct Row {
+    std::string listener;
+    std::string event;
+    std::string heard;
+  };
+  const std::vector<Row> rows = {
+      {"trn_registerDidPresent", R"({"adUnitID":"u1"})", "shown by the delegate"},
+      {"trn_registerUserDidEarnReward", R"({"adUnitID":"u1","amount":1})",
+       "reward by the delegate"},
+      {"trn_registerdidFailToPresent", R"({"adUnitID":"u1","code":1,"message":"m"})",
+       "failed by the delegate"},
+      {"trn_registerDidDismiss", R"({"adUnitID":"u1"})", "closed by the delegate"},
+  };
+  VelmoAd& ads = VelmoAd::Instance();
+  ScriptShow(R"("{\"adUnitID\":\"u1\"}")");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.listener);
+    VelmoAd::Show("u1", "p", nullptr, false, "a");
+    std::vector<std::string> heard;
+    ads.rewardedAdDelegate = std::make_shared<LetGoDelegate>(heard);
+    Answer(Listener(row.listener), row.event);
+    EXPECT_EQ(heard, std::vector<std::string>{row.heard});
+    EXPECT_EQ(ads.rewardedAdDelegate, nullptr);
+  }
+}
+
+// The facade's first use registers four listener sessions; when one of them fails, the
+// construction fails, and the sessions registered before it must not reach the freed facade.
+TEST_F(VelmoAdTest, AFailedListenerRegistrationLeavesNoSessionThatReachesTheFreedFacade) {
+  const std::vector<std::string> listeners = {
+      "trn_registerUserDidEarnReward", "trn_registerDidPresent", "trn_registerdidFailToPresent",
+      "trn_registerDidDismiss"};
+  for (std::size_t failing = 1; failing < listeners.size(); ++failing) {
+    SCOPED_TRACE(listeners[failing]);
+    platform::ProcessState::ResetAllForTests();
+    host = host::SdkHost::Install();
+    host->ScriptSession("VelmoAd", listeners[failing], std::nullopt);  // no answer
+    EXPECT_THROW(VelmoAd::Instance(), bridge::BridgeError);
+    const std::vector<host::Envelope> registered = host->Calls();
+    ASSERT_EQ(registered.size(), failing + 1);
+    for (const host::Envelope& request : registered) {
+      Answer(request, R"({"adUnitID":"u1","code":1,"message":"m","amount":1})");
+    }
+    EXPECT_TRUE(Errors().empty());
+
+    // The next use builds the facade afresh, and only its own sessions reach it.
+    host->ClearScripts();
+    host->ClearCalls();
+    VelmoAd& ads = Ads();
+    ScriptShow(R"("{\"adUnitID\":\"u1\"}")");
+    VelmoAd::Show("u1", "p", nullptr, false, "a");
+    for (const host::Envelope& request : registered) Answer(request, R"({"adUnitID":"u1"})");
+    EXPECT_TRUE(delegate->calls.empty());
+    Answer(Listener("trn_registerDidPresent"), R"({"adUnitID":"u1"})");
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"u1 shown"});
+    EXPECT_EQ(ads.CachedAds().size(), 1u);
+    delegate->calls.clear();
+  }
+}
+
+// The agents go with a replaced player; the facade then registers its listeners again with
+// the new agent, whose sessions never take a number an old session had.
+TEST_F(VelmoAdTest, AReplacedPlayerGetsTheListenersAgainUnderNewSessions) {
+  Ads();
+  std::vector<std::int64_t> old;
+  for (const host::Envelope& e : host->Calls()) old.push_back(e.Session());
+  ReplacePlayer();
+  host->ClearCalls();
+
+  ScriptShow(R"("{\"adUnitID\":\"u1\"}")");
+  ASSERT_TRUE(VelmoAd::Show("u1", "p", nullptr, false, "a"));
+  const auto present = Listener("trn_registerDidPresent");
+  for (std::int64_t session : old) EXPECT_NE(present.Session(), session);
+  Answer(present, R"({"adUnitID":"u1"})");
+  EXPECT_EQ(delegate->calls, std::vector<std::string>{"u1 shown"});
+  EXPECT_EQ(SessionsTo("VelmoAd", "trn_registerDidDismiss").size(), 1u);
+
+  // The native side still answering an old ad session reaches no newer request.
+  std::vector<std::int32_t> received;
+  VelmoLocalPush::ReigsterHandler(std::make_shared<PushHandler>(received));
+  for (std::int64_t session : old) {
+    host->PostSession(session, 1, MapOf(R"({"adUnitID":"u1","action":"1"})"), host::Delivery::kNow);
+  }
+  EXPECT_TRUE(received.empty());
+  EXPECT_EQ(delegate->calls, std::vector<std::string>{"u1 shown"});
 }
 
 }  // namespace

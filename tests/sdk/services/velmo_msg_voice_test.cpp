@@ -192,6 +192,22 @@ TEST_F(VelmoMsgVoiceTest, OnlyTheLatestListenerHearsEvents) {
   EXPECT_EQ(b->calls, std::vector<std::string>{"B failed 1"});
 }
 
+// The listener is held for its record only: a replaced player takes the registry, the
+// record and the hold on the listener, and the next registration starts afresh.
+TEST_F(VelmoMsgVoiceTest, AReplacedPlayerTakesTheListenerWithItsRecord) {
+  auto a = std::make_shared<Recorder>("A ");
+  const std::weak_ptr<Recorder> held = a;
+  VelmoMsgVoice::RegisterMsgVoiceCallback(std::move(a));
+  EXPECT_FALSE(held.expired());
+  ReplacePlayer();
+  EXPECT_EQ(Records(900), 0u);
+  EXPECT_TRUE(held.expired());
+  auto b = std::make_shared<Recorder>("B ");
+  VelmoMsgVoice::RegisterMsgVoiceCallback(b);
+  Post(900, R"({"action":"CaptureFailed","data":{"code":2}})");
+  EXPECT_EQ(b->calls, std::vector<std::string>{"B failed 2"});
+}
+
 TEST_F(VelmoMsgVoiceTest, PermissionResultsReachTheLatestRequest) {
   auto first = std::make_shared<Recorder>("1 ");
   auto second = std::make_shared<Recorder>("2 ");

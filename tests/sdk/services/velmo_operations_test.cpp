@@ -1,6 +1,7 @@
 // The operations pages: events, paybacks, surveys and notices.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,8 +114,8 @@ TEST_F(VelmoOperationsTest, MaintenanceNoticesWriteTheirKeyAndRunOnce) {
                                               [&](OptMap m) { answers.push_back(m); });
   Post(3003, R"({"state":1})");
   host->PostKeyed(3003, std::nullopt, host::Delivery::kNow);
-  EXPECT_EQ(answers, (std::vector<OptMap>{MapOf(R"({"state":1})"), std::nullopt}));
-  EXPECT_EQ(Records(3003), 1u);
+  EXPECT_EQ(answers, (std::vector<OptMap>{MapOf(R"({"state":1})")}));
+  EXPECT_EQ(Records(3003), 0u);
 }
 
 TEST_F(VelmoOperationsTest, ANavigationNoticeShownTwiceOverwritesIsAuto) {
@@ -138,30 +139,76 @@ TEST_F(VelmoOperationsTest, NoticesThatWriteIntoAMissingMapAreRefused) {
                                                 "ShowNaviNotice: userParams is null"}));
 }
 
-TEST_F(VelmoOperationsTest, StatusListenersAreAddedAndStay) {
+// A status query hears the answer to it once: queries answered long ago hear no later
+// answer, and a later query gets its own.
+TEST_F(VelmoOperationsTest, EachStatusQueryHearsOneAnswer) {
+  using Heard = std::vector<std::string>;
+  struct Row {
+    std::string name;
+    std::function<void(Heard&, std::string)> query;  // a query whose callback notes its name
+    std::int32_t key;
+    std::string answer;
+  };
+  const auto status = [](Heard& heard, std::string name) {
+    return [&heard, name](std::int32_t s) { heard.push_back(name + std::to_string(s)); };
+  };
+  const auto map = [](Heard& heard, std::string name) {
+    return [&heard, name](OptMap m) { heard.push_back(name + (m ? "map" : "none")); };
+  };
+  const std::vector<Row> rows = {
+      {"bind reward",
+       [&](Heard& h, std::string n) { VelmoEvent::QueryBindRewardStatus(status(h, n)); }, 4000,
+       R"({"status":1})"},
+      {"vip reward",
+       [&](Heard& h, std::string n) { VelmoEvent::QueryVipRewardStatus(status(h, n)); }, 4001,
+       R"({"status":1})"},
+      {"payback", [&](Heard& h, std::string n) { VelmoPayback::QueryPaybackStatus(map(h, n)); },
+       4002, R"({"payback":1})"},
+      {"survey", [&](Heard& h, std::string n) { VelmoSurvey::QuerySurveyStatus(map(h, n)); }, 4100,
+       R"({"survey":1})"},
+      {"maintenance notice",
+       [&](Heard& h, std::string n) {
+         VelmoNotice::ShowMaintainNoticeWithCallback(std::nullopt, map(h, n));
+       },
+       3003, R"({"state":1})"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Heard heard;
+    row.query(heard, "a:");
+    row.query(heard, "b:");
+    Post(row.key, row.answer);
+    EXPECT_EQ(heard.size(), 2u);
+    Post(row.key, row.answer);
+    EXPECT_EQ(heard.size(), 2u);
+    row.query(heard, "c:");
+    Post(row.key, row.answer);
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[2].substr(0, 2), "c:");
+    EXPECT_EQ(Records(row.key), 0u);
+  }
+}
+
+TEST_F(VelmoOperationsTest, StatusAnswersThatDoNotReadKeepTheQueries) {
   std::vector<std::string> heard;
   VelmoEvent::QueryBindRewardStatus(
       [&](std::int32_t s) { heard.push_back("1:" + std::to_string(s)); });
-  VelmoEvent::QueryBindRewardStatus(
-      [&](std::int32_t s) { heard.push_back("2:" + std::to_string(s)); });
   VelmoEvent::QueryVipRewardStatus(
       [&](std::int32_t s) { heard.push_back("vip:" + std::to_string(s)); });
-  Post(4000, R"({"status":1})");
-  Post(4000, R"({"status":"x"})");  // does not read: nobody hears it, the records stay
+  Post(4000, R"({"status":"x"})");  // does not read: nobody hears it, the record stays
+  EXPECT_EQ(Records(4000), 1u);
   Post(4000, R"({"status":2.5})");
   Post(4001, R"({})");
-  EXPECT_EQ(heard, (std::vector<std::string>{"1:1", "2:1", "1:2", "2:2", "vip:0"}));
-  EXPECT_EQ(Records(4000), 2u);
+  EXPECT_EQ(heard, (std::vector<std::string>{"1:2", "vip:0"}));
+}
 
-  std::vector<OptMap> statuses;
-  VelmoPayback::QueryPaybackStatus([&](OptMap m) { statuses.push_back(m); });
-  VelmoSurvey::QuerySurveyStatus([&](OptMap m) { statuses.push_back(m); });
-  VelmoNotice::RegisterUnreadCountListener([&](OptMap m) { statuses.push_back(m); });
-  Post(4002, R"({"payback":1})");
-  Post(4100, R"({"survey":2})");
+TEST_F(VelmoOperationsTest, TheUnreadCountListenerStays) {
+  std::vector<OptMap> counts;
+  VelmoNotice::RegisterUnreadCountListener([&](OptMap m) { counts.push_back(m); });
   Post(3000, R"({"unread":3})");
-  EXPECT_EQ(statuses, (std::vector<OptMap>{MapOf(R"({"payback":1})"), MapOf(R"({"survey":2})"),
-                                           MapOf(R"({"unread":3})")}));
+  Post(3000, R"({"unread":4})");
+  EXPECT_EQ(counts, (std::vector<OptMap>{MapOf(R"({"unread":3})"), MapOf(R"({"unread":4})")}));
+  EXPECT_EQ(Records(3000), 1u);
 }
 
 TEST_F(VelmoOperationsTest, ActionsReadTheirTypeAndParameters) {

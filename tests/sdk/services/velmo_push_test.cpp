@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bridge/native_agent_manager.h"
 #include "services_test.h"
 #include "support/bridge_test.h"
 #include "support/envelope_table.h"
@@ -158,17 +160,39 @@ TEST_F(VelmoPushTest, SwitchAnswersThatDoNotReadKeepTheRecords) {
   EXPECT_EQ(Records(kFailed), 0u);
 }
 
-TEST_F(VelmoPushTest, AMissingSwitchCallbackLeavesItsPartnerAPlainOneShotRecord) {
+// A request the game gave no success callback still succeeds: its failure record must go
+// then, or a later request's failure reaches it too.
+TEST_F(VelmoPushTest, ARequestWithoutASuccessCallbackHearsNoFailureAfterItSucceeds) {
+  struct Row {
+    std::string name;
+    std::function<void()> pending;  // the request without a success callback
+    std::int32_t successKey;
+  };
+  const std::vector<Row> rows = {
+      {"get", [this] { VelmoPush::getPushSwitch(nullptr, Failed("silent")); }, kGot},
+      {"set", [this] { VelmoPush::setPushSwitch("t", true, nullptr, Failed("silent")); }, kSet},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    bridge::NativeAgentManager::Instance().RemoveAllNativeCallbacks();
+    calls.clear();
+    row.pending();
+    Post(row.successKey, R"({"list":[]})");
+    EXPECT_EQ(Records(kFailed), 0u);
+    VelmoPush::getPushSwitch(Got("next"), Failed("next"));
+    Post(kFailed, R"({"errorCode":"e"})");
+    EXPECT_EQ(calls, std::vector<std::string>{"next failed e/"});
+    EXPECT_EQ(Records(kGot) + Records(kSet) + Records(kFailed), 0u);
+  }
+  // Without any callback a request registers nothing; a failure that comes first still
+  // reaches the one it belongs to.
+  calls.clear();
+  VelmoPush::setPushSwitch("t", true, nullptr, nullptr);
+  EXPECT_EQ(Records(kSet) + Records(kFailed), 0u);
   VelmoPush::getPushSwitch(nullptr, Failed("get"));
-  VelmoPush::setPushSwitch("t", true, Set("set"), nullptr);
-  EXPECT_EQ(Records(kGot), 0u);
-  EXPECT_EQ(Records(kSet), 1u);
-  EXPECT_EQ(Records(kFailed), 1u);
-  Post(kSet, R"({})");
-  EXPECT_EQ(Records(kFailed), 1u);  // the get's, which had no success partner
   Post(kFailed, R"({"errorCode":"e"})");
-  EXPECT_EQ(calls, (std::vector<std::string>{"set set", "get failed e/"}));
-  EXPECT_EQ(host->CallsTo("VelmoPush", "trn_getPushSwitch").size(), 1u);
+  EXPECT_EQ(calls, std::vector<std::string>{"get failed e/"});
+  EXPECT_EQ(Records(kGot), 0u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "sdk/core/facade_rules_ext.h"
+#include "sdk/core/facade_parse.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "bridge/bridge_error.h"
 #include "bridge/native_agent_manager.h"
 #include "sdk/core/facade_events.h"
+#include "sdk/core/facade_register.h"
 #include "support/bridge_test.h"
 
 namespace {
@@ -17,9 +18,9 @@ using namespace sdk::core;
 using testing_support::BridgeTest;
 using testing_support::MapOf;
 
-class FacadeRulesExtTest : public BridgeTest {};
+class FacadeParseTest : public BridgeTest {};
 
-TEST_F(FacadeRulesExtTest, MemberRulesSayWhatTheyAccept) {
+TEST_F(FacadeParseTest, MemberRulesSayWhatTheyAccept) {
   struct Case {
     const char* json;
     Text ifText;
@@ -40,15 +41,15 @@ TEST_F(FacadeRulesExtTest, MemberRulesSayWhatTheyAccept) {
   };
   for (const Case& c : cases) {
     const Map m = MapOf(c.json);
-    EXPECT_EQ(TextIfText(m.Find("v")), c.ifText) << c.json;
-    EXPECT_EQ(TryInt32FromTextForm(m.Find("v")), c.textFormInt) << c.json;
+    EXPECT_EQ(TextOrNone(m.Find("v")), c.ifText) << c.json;
+    EXPECT_EQ(Int32TextOrNone(m.Find("v")), c.textFormInt) << c.json;
   }
   const Map m = MapOf(R"({"v":"x"})");
-  EXPECT_EQ(IfPresent(m, "w", Int32FromTextForm, -1), -1);  // absent: the rule is not asked
-  EXPECT_THROW(IfPresent(m, "v", Int32FromTextForm, -1), bridge::ConversionError);
+  EXPECT_EQ(IfPresent(m, "w", Int32TextRequired, -1), -1);  // absent: the rule is not asked
+  EXPECT_THROW(IfPresent(m, "v", Int32TextRequired, -1), bridge::ConversionError);
 }
 
-TEST_F(FacadeRulesExtTest, RemoveKeysDropsEveryRecordOfEachKey) {
+TEST_F(FacadeParseTest, RemoveKeysDropsEveryRecordOfEachKey) {
   auto& registry = bridge::NativeAgentManager::Instance();
   bridge::NativeAgentManager::RegisterCallback(1, [] {});
   bridge::NativeAgentManager::RegisterCallback(1, [] {});
@@ -63,7 +64,7 @@ struct Heard {
   std::vector<std::string> calls;
 };
 
-TEST_F(FacadeRulesExtTest, EventTablesRunTheTagsRowAndNeedDataOnlyWhereItIsRead) {
+TEST_F(FacadeParseTest, EventTablesRunTheTagsRowAndNeedDataOnlyWhereItIsRead) {
   static std::vector<std::string> unknown;
   unknown.clear();
   const EventTable<std::string_view, Heard> table{
