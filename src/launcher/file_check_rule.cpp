@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "launcher/md5_text.h"
+#include "platform/digest/md5_text.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -268,7 +268,7 @@ void Transcode(const std::uint8_t* in, std::size_t size, Sink&& sink) {
 }  // namespace
 
 std::string FileCheckMd5(const std::uint8_t* utf16leBytes, std::size_t size) {
-  Md5Text md5;
+  platform::digest::Md5Text md5;
   Transcode(utf16leBytes, size, [&](const char* bytes, std::size_t n) { md5.Update(bytes, n); });
   return md5.Final();
 }

@@ -6,8 +6,8 @@
 
 #include "launcher/file_check_rule.h"
 #include "launcher/launcher_log.h"
-#include "launcher/md5_text.h"
 #include "launcher/text_pieces.h"
+#include "platform/digest/md5_text.h"
 #include "platform/engine/application.h"
 #include "platform/io/file_ops.h"
 #include "platform/json/utf8.h"
@@ -248,7 +248,7 @@ std::int64_t TarnPluginTools::GetElapsedRealtime() {
 }
 
 std::string TarnPluginTools::MD5(std::string_view str) {
-  if (IsPlainUtf8(str)) return Md5Text::Of(str);
+  if (IsPlainUtf8(str)) return platform::digest::Md5Text::Of(str);
   return MD5(std::u16string_view(ToUtf16(str)));
 }
 
@@ -275,7 +275,7 @@ std::string TarnPluginTools::GetPhoneIdentifier(bool readImei) {
   // machine's identifier (hashed, so the raw one never leaves the machine through the game).
   try {
     const std::string machine(Trim(platform::io::ReadText("/etc/machine-id")));
-    if (!machine.empty()) return Md5Text::Of("device:" + machine);
+    if (!machine.empty()) return platform::digest::Md5Text::Of("device:" + machine);
   } catch (const platform::io::IoError&) {
   }
   return "";
