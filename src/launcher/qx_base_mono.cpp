@@ -47,6 +47,8 @@ void QXBaseMono::LoadPost(std::string url, std::string jsondata, TextCallback On
   StartRoutine(LoadRequestPost(std::move(url), std::move(jsondata), std::move(OnResult), timeout));
 }
 
+// A routine keeps its own copy of the address: a reference would dangle once it waits.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 platform::engine::Routine QXBaseMono::LoadWebResText(std::string url, TextCallback OnResult,
                                                      std::int32_t timeout) {
   LogInfo(" MainUpdate  LoadWebResText  " + url);
@@ -68,6 +70,8 @@ platform::engine::Routine QXBaseMono::LoadWebResBytes(std::string url, BytesCall
   }
 }
 
+// A routine keeps its own copy of the address: a reference would dangle once it waits.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 platform::engine::Routine QXBaseMono::LoadRequestPost(std::string url, std::string jsondata,
                                                       TextCallback OnResult, std::int32_t timeout) {
   LogInfo(" MainUpdate  LoadWebResText url  " + url);

@@ -18,7 +18,6 @@ namespace launcher {
 namespace {
 
 using platform::java::Arg;
-using platform::java::JavaException;
 
 struct PluginObjects {
   std::shared_ptr<platform::java::JavaObject> plugin;

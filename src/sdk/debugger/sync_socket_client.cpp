@@ -60,7 +60,7 @@ struct SyncSocketClient::Run {
   void Read();
   void Route(SdkPacket packet);
   void StartRequest(SdkPacket request, std::vector<std::uint8_t> frame,
-                    std::shared_ptr<std::promise<std::optional<SdkPacket>>> done);
+                    const std::shared_ptr<std::promise<std::optional<SdkPacket>>>& done);
   void Finish(const std::shared_ptr<Entry>& entry);
 
   State* owner;
@@ -150,7 +150,7 @@ void SyncSocketClient::Run::Finish(const std::shared_ptr<Entry>& entry) {
 
 void SyncSocketClient::Run::StartRequest(
     SdkPacket request, std::vector<std::uint8_t> frame,
-    std::shared_ptr<std::promise<std::optional<SdkPacket>>> done) {
+    const std::shared_ptr<std::promise<std::optional<SdkPacket>>>& done) {
   ChannelLog::Info(fmt::format("thread before:{}", ChannelLog::ThreadNumber()));
   const std::string session = *request.session;
   auto entry = std::make_shared<Entry>(std::move(request), thread.io());
