@@ -13,7 +13,7 @@ extra=-Wno-unknown-warning-option
 if command -v run-clang-tidy-14 >/dev/null; then
   run-clang-tidy-14 -quiet -j "$jobs" -p "$tree" -clang-tidy-binary "$(command -v clang-tidy-14)" \
     -extra-arg="$extra" "^$root/(src|apps)/" >"$tree/clang-tidy.log" 2>&1 || {
-    grep -v '^clang-tidy-14 \|warnings generated\|^Suppressed\|^Use -header-filter\|NOLINT' \
+    grep -Ev '^[^ ]*clang-tidy-14 |warnings generated|^Suppressed|^Use -header-filter|NOLINT' \
       "$tree/clang-tidy.log"
     echo "clang-tidy: findings above (all of its output is in $tree/clang-tidy.log)"
     exit 1

@@ -298,7 +298,7 @@ bool SyncSocketClient::Exchange(SdkPacket& packet, std::optional<SdkPacket>& ans
   std::future<std::optional<SdkPacket>> reply = done->get_future();
   Run* r = run.get();
   if (!r->thread.Post([r, request = packet, frame = std::move(frame), done]() mutable {
-        r->StartRequest(std::move(request), std::move(frame), std::move(done));
+        r->StartRequest(std::move(request), std::move(frame), done);
       })) {
     return false;
   }

@@ -41,16 +41,16 @@ std::vector<OptMap> SearchResultOf(const Map* answer) {
 }
 const auto SearchCompletionParse = ParseWholeMap(&SearchResultOf);
 
-bridge::TarnAgent::Action AddCompletion(
-    const std::shared_ptr<AddLocalPushCompletionHandler>& handler) {
+bridge::TarnAgent::Action AddCompletion(std::shared_ptr<AddLocalPushCompletionHandler> handler) {
   if (!handler) return {};
-  return Completion(AddCompletionParse, [handler](bool success, const std::string& errMsg) {
-    if (success) {
-      handler->OnSuccess();
-    } else {
-      handler->OnError(errMsg);
-    }
-  });
+  return Completion(AddCompletionParse,
+                    [handler = std::move(handler)](bool success, const std::string& errMsg) {
+                      if (success) {
+                        handler->OnSuccess();
+                      } else {
+                        handler->OnError(errMsg);
+                      }
+                    });
 }
 
 Value IdList(const VelmoLocalPush::Ids& ids) {
