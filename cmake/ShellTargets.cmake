@@ -46,8 +46,9 @@ endfunction()
 # shell_library(name [INTERNAL] DEPS a b c): a static library of every .cpp in the calling
 # folder (an interface library when the folder holds headers only), with the alias
 # velmo::name. Unless INTERNAL, the library and the folder's headers are installed and
-# exported in the velmo_shell package; INTERNAL keeps a library in the build tree (the
-# simulated native side, the test support).
+# exported in the velmo_shell package; INTERNAL keeps a library in the build tree (the test
+# support). Every library asks for C++20 of whatever links it: the headers need it, and a
+# game that sets no standard of its own must still compile against them.
 function(shell_library name)
   cmake_parse_arguments(ARG "INTERNAL" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -62,6 +63,7 @@ function(shell_library name)
     set(scope INTERFACE)
   endif()
   add_library(velmo::${name} ALIAS ${name})
+  target_compile_features(${name} ${scope} cxx_std_20)
   target_include_directories(
     ${name} ${scope} $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/${top}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/${SHELL_INCLUDE_SUBDIR}>)

@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   libzip-dev zipcmp zipmerge ziptool
   libasio-dev libcli11-dev pkg-config
-  clang-format curl unzip zip python3
+  clang-format clang-tidy-14 curl unzip zip python3
   nlohmann-json3-dev rapidjson-dev
 )
 

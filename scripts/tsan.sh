@@ -2,7 +2,8 @@
 # Builds a ThreadSanitizer tree and runs the tests of the code whose work crosses threads: the
 # web client (its worker thread, the hand-over to the main thread), the file operations it
 # uses, the launcher components that wait on it, and the debugging channel's socket threads.
-# Usage: scripts/tsan.sh [build-dir]   (default build-tsan; JOBS limits the parallel build)
+# Usage: scripts/tsan.sh [build-dir]   (default build-tsan; SHELL_BUILD_JOBS, or JOBS, limits
+# the parallel build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-"$root/build-tsan"}
@@ -13,7 +14,7 @@ suites=(platform/web/platform_web_tests platform/io/platform_io_tests launcher/l
         sdk/debugger/sdk_debugger_tests)
 targets=()
 for s in "${suites[@]}"; do targets+=("$(basename "$s")"); done
-cmake --build "$dir" --parallel "${JOBS:-$(nproc)}" --target "${targets[@]}"
+cmake --build "$dir" --parallel "${SHELL_BUILD_JOBS:-${JOBS:-$(nproc)}}" --target "${targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
 for s in "${suites[@]}"; do "$dir/tests/$s"; done
 echo "ThreadSanitizer run passed"

@@ -1,18 +1,20 @@
-// A game's first steps with the shell: the headless player runs a frame, and the core SDK
-// facade names the display language it sends to the native SDK.
+// A game's first steps with the shell: the engine player, the native side (simulated on a
+// desktop), one native call through a facade and its answer.
 
 #include <cstdio>
 #include <string>
 
+#include "host/sdk_host.h"
 #include "platform/engine/player.h"
-#include "sdk/core/velmo_sdk.h"
+#include "sdk/core/velmo_tool.h"
 
 int main() {
   platform::engine::Player player;
+  auto native = host::SdkHost::Install();
+  native->ScriptKeyed("VelmoTool", "trn_deviceModel", R"({"code":1,"result":"Desktop"})");
+
+  const std::string model = sdk::core::VelmoTool::deviceModel();
   player.Tick(1.0 / 60.0);
-  const std::string code =
-      sdk::core::VelmoSDK::getAppLanguageCodeString(sdk::core::VelmoAppLanguage::TraditionalCH);
-  std::printf("frames: %lld, language code: %s\n", static_cast<long long>(player.FrameCount()),
-              code.c_str());
-  return player.FrameCount() == 1 && code == "zh-TW" ? 0 : 1;
+  std::printf("device model: %s\n", model.c_str());
+  return model == "Desktop" ? 0 : 1;
 }

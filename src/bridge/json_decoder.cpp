@@ -129,12 +129,10 @@ Value ReadNumberToken(const char* first, const char* last) {
   if (floating) {
     double d = 0;
     const auto result = std::from_chars(first, last, d);
-    if (result.ptr != last || !std::isfinite(d)) {
-      d = 0;
-    } else if (result.ec == std::errc::result_out_of_range) {
+    if (result.ec == std::errc::result_out_of_range && result.ptr == last) {
       // Too small for a double is a zero that keeps its sign; too large has no value.
       d = BelowDoubleRange(first, last) && *first == '-' ? -0.0 : 0.0;
-    } else if (result.ec != std::errc()) {
+    } else if (result.ec != std::errc() || result.ptr != last || !std::isfinite(d)) {
       d = 0;
     }
     return Value(d);

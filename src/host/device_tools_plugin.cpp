@@ -161,7 +161,7 @@ void DeviceToolsPlugin::ClearScripts() {
   throws_.clear();
 }
 
-void DeviceToolsPlugin::SetInstalledApps(std::set<std::string> packages) {
+void DeviceToolsPlugin::SetInstalledApps(const std::set<std::string>& packages) {
   std::lock_guard lock(mutex_);
   installed_ = {packages.begin(), packages.end()};
 }

@@ -57,7 +57,7 @@ class DeviceToolsPlugin {
   void Throw(std::string method, std::string message);
   void ClearScripts();
 
-  void SetInstalledApps(std::set<std::string> packages);
+  void SetInstalledApps(const std::set<std::string>& packages);
   std::optional<std::string> Clipboard() const;
 
   std::vector<PluginCall> Calls() const;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <memory>
 
-#include "launcher/md5_text.h"
+#include "platform/digest/md5_text.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

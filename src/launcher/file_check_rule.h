@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/md5_text.h"
+#include "platform/digest/md5_text.h"
 
 namespace launcher {
 
@@ -54,7 +54,7 @@ class FileCheckDigest {
   // (its pair may open the next piece).
   void Feed(const std::uint8_t* bytes, std::size_t size);
 
-  Md5Text md5_;
+  platform::digest::Md5Text md5_;
   std::uint8_t carry_[3] = {};
   std::size_t carried_ = 0;
 };

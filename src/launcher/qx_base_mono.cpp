@@ -53,6 +53,8 @@ void QXBaseMono::LoadPost(std::string url, std::string jsondata, TextCallback On
   StartRoutine(LoadRequestPost(std::move(url), std::move(jsondata), std::move(OnResult), timeout));
 }
 
+// A routine keeps its own copy of the address: a reference would dangle once it waits.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 platform::engine::Routine QXBaseMono::LoadWebResText(std::string url, TextCallback OnResult,
                                                      std::int32_t timeout, AddressRules rules) {
   LogInfo(" MainUpdate  LoadWebResText  " + LogPrefix(url));
@@ -78,6 +80,9 @@ platform::engine::Routine QXBaseMono::LoadWebResBytes(std::string url, BytesCall
   }
 }
 
+// A routine keeps its own copies of the address and path: references would dangle once it
+// waits.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 platform::engine::Routine QXBaseMono::LoadWebResFile(std::string url, std::string path,
                                                      FileCallback OnResult,
                                                      std::uint64_t maxBytes) {
@@ -94,6 +99,8 @@ platform::engine::Routine QXBaseMono::LoadWebResFile(std::string url, std::strin
   }
 }
 
+// A routine keeps its own copy of the address: a reference would dangle once it waits.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 platform::engine::Routine QXBaseMono::LoadRequestPost(std::string url, std::string jsondata,
                                                       TextCallback OnResult, std::int32_t timeout) {
   LogInfo(" MainUpdate  LoadWebResText url  " + LogPrefix(url));

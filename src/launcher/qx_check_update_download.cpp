@@ -10,11 +10,11 @@
 #include "launcher/launcher_log.h"
 #include "launcher/main_io_utils.h"
 #include "launcher/main_utils.h"
-#include "launcher/md5_text.h"
 #include "launcher/qx_check_update_util.h"
 #include "launcher/qy_update_res_item_content.h"
 #include "launcher/qy_update_tips.h"
 #include "launcher/tidy_up.h"
+#include "platform/digest/md5_text.h"
 #include "platform/io/file_ops.h"
 
 namespace launcher {
@@ -35,7 +35,7 @@ std::uint64_t DownloadLimit(const UpdateFileItem& item) {
 
 std::filesystem::path DownloadTemporaryPath(const std::filesystem::path& stored,
                                             std::string_view path) {
-  return io::TemporaryNameFor(stored.string() + "." + Md5Text::Of(path));
+  return io::TemporaryNameFor(stored.string() + "." + platform::digest::Md5Text::Of(path));
 }
 
 void QYUpdateResItemContent::StartDownLoadRemoteFile() {

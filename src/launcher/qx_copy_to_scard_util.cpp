@@ -111,7 +111,7 @@ void QXCopyToScardUtil::CopyAndroidFile(const std::string& name,
     if (createdDirectories.insert(folder).second) io::CreateFolders(folder);
     io::AtomicFileWriter out(*target);
     platform::zip::ZipEntryStream stream = archive.Open(entry);
-    std::array<std::uint8_t, 4096> buffer;
+    std::array<std::uint8_t, 4096> buffer{};
     while (const std::size_t n = stream.Read(buffer)) out.Write({buffer.data(), n});
     out.Commit();
   } catch (const std::exception&) {

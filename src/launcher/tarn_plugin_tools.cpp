@@ -6,8 +6,8 @@
 
 #include "launcher/file_check_rule.h"
 #include "launcher/launcher_log.h"
-#include "launcher/md5_text.h"
 #include "launcher/text_pieces.h"
+#include "platform/digest/md5_text.h"
 #include "platform/engine/application.h"
 #include "platform/io/file_ops.h"
 #include "platform/json/strict_json.h"
@@ -19,7 +19,6 @@ namespace launcher {
 namespace {
 
 using platform::java::Arg;
-using platform::java::JavaException;
 
 struct PluginObjects {
   std::shared_ptr<platform::java::JavaObject> plugin;
@@ -219,7 +218,7 @@ std::string TarnPluginTools::GetPhoneIdentifier(bool readImei) {
   // machine's identifier (hashed, so the raw one never leaves the machine through the game).
   try {
     const std::string machine(Trim(platform::io::ReadText("/etc/machine-id")));
-    if (!machine.empty()) return Md5Text::Of("device:" + machine);
+    if (!machine.empty()) return platform::digest::Md5Text::Of("device:" + machine);
   } catch (const platform::io::IoError&) {
   }
   return "";

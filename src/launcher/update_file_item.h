@@ -142,8 +142,8 @@ struct UpdateFileItem {
 
   // The file check rule: the listed md5 begins with the MD5 text of bytes. False without md5.
   bool Matches(std::string_view bytes) const;
-  // The same for the file at path; false when it cannot be read.
-  bool MatchesFile(const std::filesystem::path& path) const;
+  // The same for the file; false when it cannot be read.
+  bool MatchesFile(const std::filesystem::path& file) const;
 
   bool operator==(const UpdateFileItem&) const = default;
 };

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "launcher/md5_text.h"
+#include "platform/digest/md5_text.h"
 #include "platform/io/file_ops.h"
 #include "support/temp_device.h"
 
 namespace launcher {
 namespace {
+
+using platform::digest::Md5Text;
 
 std::string Units(std::initializer_list<unsigned> units) {
   std::string bytes;

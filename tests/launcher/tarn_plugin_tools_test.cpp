@@ -7,8 +7,8 @@
 #include <string>
 
 #include "launcher/file_check_rule.h"
-#include "launcher/md5_text.h"
 #include "launcher_test.h"
+#include "platform/digest/md5_text.h"
 #include "platform/engine/application.h"
 #include "platform/io/file_ops.h"
 #include "platform/json/strict_json.h"
@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using launcher_testing::LauncherTest;
+using platform::digest::Md5Text;
 using platform::java::JavaException;
 
 class TarnPluginToolsTest : public LauncherTest {};

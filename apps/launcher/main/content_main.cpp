@@ -33,27 +33,27 @@ cannot be read.)";
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"launcher-content: publishes one resource version for the launcher"};
-  app.footer(kHelp);
-  launcher_app::PublishRequest request;
-  app.add_option("--resources", request.resources, "Folder of the version's resource files")
-      ->required()
-      ->check(CLI::ExistingDirectory);
-  app.add_option("--version", request.version, "The version, a.b.c")->required();
-  app.add_option("--base-url", request.baseUrl,
-                 "Address the content server serves the --out folder at (the record's data.url)")
-      ->required();
-  app.add_option("--out", request.out,
-                 "Content-server folder to write: <out>/FileList, the files, and "
-                 "<out>/../version.json (the version service's record)")
-      ->required();
-  app.add_option("--package", request.package,
-                 "Also write the installed package (zip) with this version");
-  app.add_option("--packaged-only", request.packagedOnly,
-                 "Folder of files that go into the package only (the ahead-of-time metadata)")
-      ->check(CLI::ExistingDirectory);
-  if (const auto code = launcher_app::ParseCommandLine(app, argc, argv)) return *code;
   try {
+    CLI::App app{"launcher-content: publishes one resource version for the launcher"};
+    app.footer(kHelp);
+    launcher_app::PublishRequest request;
+    app.add_option("--resources", request.resources, "Folder of the version's resource files")
+        ->required()
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--version", request.version, "The version, a.b.c")->required();
+    app.add_option("--base-url", request.baseUrl,
+                   "Address the content server serves the --out folder at (the record's data.url)")
+        ->required();
+    app.add_option("--out", request.out,
+                   "Content-server folder to write: <out>/FileList, the files, and "
+                   "<out>/../version.json (the version service's record)")
+        ->required();
+    app.add_option("--package", request.package,
+                   "Also write the installed package (zip) with this version");
+    app.add_option("--packaged-only", request.packagedOnly,
+                   "Folder of files that go into the package only (the ahead-of-time metadata)")
+        ->check(CLI::ExistingDirectory);
+    if (const auto code = launcher_app::ParseCommandLine(app, argc, argv)) return *code;
     const launcher_app::ContentSet set = launcher_app::PublishVersion(request);
     std::cout << "Published " << set.files.size() << " files of " << request.version << " to "
               << request.out.string() << '\n';

@@ -10,9 +10,10 @@
 //   }
 //
 // The check is compiled in when NDEBUG is not defined (a debug build) or when
-// SHELL_MAIN_THREAD_CHECKS is defined. The CMake option of the same name (on in every tree
-// that builds the tests, Release trees included) defines it for platform_engine and
-// everything that links it. Otherwise the macro is empty and costs nothing.
+// SHELL_MAIN_THREAD_CHECKS is defined. The CMake option of the same name (off unless asked
+// for at configure time; the dev preset asks) defines it for platform_engine and everything
+// that links it, an installed package's users included. Otherwise the macro is empty and
+// costs nothing.
 //
 // A failed check behaves like a failed assert: it writes "<what> called off the main
 // thread" to stderr and aborts. Without a player there is no main thread to check against,

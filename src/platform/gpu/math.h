@@ -68,7 +68,7 @@ struct Matrix4x4 {
   static Matrix4x4 zero() { return {}; }
   static Matrix4x4 Translate(Vector3 t);
   // Translation, rotation and scale: T * R * S.
-  static Matrix4x4 TRS(Vector3 t, const Quaternion& r, Vector3 s);
+  static Matrix4x4 TRS(Vector3 t, const Quaternion& q, Vector3 s);
 
   float& operator()(std::size_t row, std::size_t column) { return m[row][column]; }
   float operator()(std::size_t row, std::size_t column) const { return m[row][column]; }

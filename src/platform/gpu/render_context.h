@@ -77,7 +77,7 @@ class ScriptableRenderContext {
  public:
   struct Event {
     enum class Kind { kCommand, kDraw, kSubmit };
-    Kind kind;
+    Kind kind = Kind::kCommand;
     RenderCommand command;  // kCommand
     DrawCall draw;          // kDraw
   };

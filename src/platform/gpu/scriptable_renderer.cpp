@@ -55,7 +55,7 @@ void ScriptableRenderer::RenderCamera(ScriptableRenderContext& context,
 
   CommandBuffer& cmd = CommandBufferPool::Get("Renderer");
   struct Stage {
-    RenderPassEvent before;
+    RenderPassEvent before{};
     RenderQueueRange range;
     bool done = false;
   } stages[] = {{RenderPassEvent::kAfterRenderingOpaques, RenderQueueRange::opaque()},

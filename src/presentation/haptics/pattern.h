@@ -19,7 +19,7 @@ class Pattern {
  public:
   // No vibes and no arrays; plays once.
   Pattern() = default;
-  explicit Pattern(std::vector<Vibe> vibes);
+  explicit Pattern(std::vector<Vibe> source);
 
   // Returns this pattern.
   Pattern& LoopAt(int index);

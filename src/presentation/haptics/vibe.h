@@ -14,7 +14,7 @@ class Vibe {
   explicit Vibe(std::int64_t duration) : durationMs(duration) {}
 
   // Fluent setters; each returns this vibe.
-  Vibe& Amplitude(std::uint8_t amplitude);
+  Vibe& Amplitude(std::uint8_t value);
   Vibe& Delay(std::int64_t delayInPatternMs);
 
   // The amplitude as decimal text when the delay is longer than the buzz and the amplitude is

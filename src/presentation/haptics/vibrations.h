@@ -44,7 +44,7 @@ class Vibrations {
   // Plays vibrations through the Android vibrator service: haptic effects from API level 26,
   // the older plain calls below it. Every pattern and vibe is checked as the vibrator checks
   // it before anything is sent (std::invalid_argument otherwise).
-  class AndroidVibrations : public IVibrationSys {
+  class AndroidVibrations final : public IVibrationSys {
    public:
     static constexpr std::string_view androidBuildClassName = "android.os.Build$VERSION";
     static constexpr std::string_view sdkVersionFieldName = "SDK_INT";

@@ -8,7 +8,6 @@ using platform::gpu::CommandBuffer;
 using platform::gpu::CommandBufferPool;
 using platform::gpu::ProfilingSampler;
 using platform::gpu::ProfilingScope;
-using platform::gpu::ShaderTagId;
 
 OutlineRenderPassFeature::OutlineRenderPass::OutlineRenderPass()
     : passName("Outline"), shaderTagId("Outline") {

@@ -29,9 +29,10 @@ class GPUSkinningPlayerMono : public platform::engine::Component {
   void Start() override { Init(); }
   void OnDestroy() override;
 
-  void Init(std::shared_ptr<GPUSkinningAnimation> anim, std::shared_ptr<platform::gpu::Mesh> mesh,
-            std::shared_ptr<platform::gpu::Material> mtrl,
-            std::shared_ptr<const platform::gpu::TextAsset> textureRawData);
+  void Init(std::shared_ptr<GPUSkinningAnimation> animation,
+            std::shared_ptr<platform::gpu::Mesh> unitMesh,
+            std::shared_ptr<platform::gpu::Material> material,
+            std::shared_ptr<const platform::gpu::TextAsset> rawData);
   void Init();
   void Born() { IgnoreTimeScale = false; }
 

@@ -1,11 +1,10 @@
 #include "presentation/skinning/gpu_skinning_util.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/digest/md5_text.h"
 #include "platform/engine/player.h"
 #include "presentation/skinning/frame_math.h"
 
@@ -98,18 +97,7 @@ std::optional<std::string> GPUSkinningUtil::BoneHierarchyPath(const GPUSkinningA
 }
 
 std::string GPUSkinningUtil::MD5(const std::string& input) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(input.data(), input.size(), digest, &length, EVP_md5(), nullptr) != 1) {
-    throw std::runtime_error("MD5 failed");
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out += kHex[digest[i] >> 4];
-    out += kHex[digest[i] & 0xF];
-  }
-  return out;
+  return platform::digest::Md5Text::Of(input);
 }
 
 int GPUSkinningUtil::NormalizeTimeToFrameIndex(const GPUSkinningClip* clip, float normalizedTime) {

@@ -42,7 +42,7 @@ namespace sdk::core {
 template <typename T>
 struct Fallback {
   T value;
-  LogChannel channel;
+  LogChannel channel{};
   std::string_view message;
 };
 template <typename T>

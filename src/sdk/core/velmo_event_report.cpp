@@ -110,7 +110,8 @@ void VelmoEventReport::VLMReportClient(const Text& eventName, const OptMap& para
 }
 
 void VelmoEventReport::FetchAdStrategy(
-    const OptMap& parameters, std::shared_ptr<FetchAdStrategyCompletionHandler> completionHandler) {
+    const OptMap& parameters,
+    const std::shared_ptr<FetchAdStrategyCompletionHandler>& completionHandler) {
   // Only the keys' presence is checked: the native side decides what their values mean.
   if (!parameters) {
     Report(LogChannel::kEngineError, "参数为空, 请添加必传参数:plan和match_item");

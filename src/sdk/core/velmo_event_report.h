@@ -60,8 +60,9 @@ class VelmoEventReport {
   static void VLMReportClient(const Text& eventName, const OptMap& parameters);
   // parameters must hold the keys "plan" and "match_item" (their values are not checked);
   // otherwise an engine error line and nothing is sent. The handler runs once.
-  static void FetchAdStrategy(const OptMap& parameters,
-                              std::shared_ptr<FetchAdStrategyCompletionHandler> completionHandler);
+  static void FetchAdStrategy(
+      const OptMap& parameters,
+      const std::shared_ptr<FetchAdStrategyCompletionHandler>& completionHandler);
 };
 
 }  // namespace sdk::core

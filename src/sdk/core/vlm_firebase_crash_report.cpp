@@ -28,7 +28,7 @@ void VLMFirebaseCrashReport::setCustomValue(const Text& key, const Text& value) 
 }
 
 void VLMFirebaseCrashReport::recordException(const Text& exceptionName, const Text& exceptionReason,
-                                             std::vector<VLMFIRStackFrame> stackTrace) {
+                                             const std::vector<VLMFIRStackFrame>& stackTrace) {
   platform::json::List frames;
   frames.reserve(stackTrace.size());
   for (const VLMFIRStackFrame& frame : stackTrace) frames.emplace_back(FrameMap(frame));

@@ -51,7 +51,7 @@ class VLMFirebaseCrashReport {
   static void setCustomValue(const Text& key, const Text& value);
   // Frames are sent in order; an empty vector stands for no stack trace and sends [].
   static void recordException(const Text& exceptionName, const Text& exceptionReason,
-                              std::vector<VLMFIRStackFrame> stackTrace);
+                              const std::vector<VLMFIRStackFrame>& stackTrace);
   // Dropped silently when msg is missing or empty.
   static void Log(const Text& msg);
   // Dropped silently when userID is missing or empty.

@@ -231,7 +231,7 @@ void SocketServer::StartLoop(std::int32_t port, bool isPing, std::int32_t pingTi
   st.looping = false;
 }
 
-void SocketServer::StartHandleMsg(Handler handler) {
+void SocketServer::StartHandleMsg(const Handler& handler) {
   State& st = TheState();
   ChannelLog::Info("StartHandleMsg");
   while (st.isRunning.load(std::memory_order_seq_cst)) {

@@ -38,7 +38,7 @@ class SocketServer {
   // Blocks until Stop. A port that cannot be listened on is logged and returns at once.
   static void StartLoop(std::int32_t port, bool isPing, std::int32_t pingTime);
   // Blocks until Stop, passing each record with received bytes to handler.
-  static void StartHandleMsg(Handler handler);
+  static void StartHandleMsg(const Handler& handler);
   // The oldest record with received bytes, or nullptr.
   static std::shared_ptr<ClientState> GetMsg();
   // Queues msg for the client and writes the queue in order; from any thread.

@@ -67,7 +67,7 @@ struct ClientRun final : ChannelRun {
   void Read();
   void Route(SdkPacket packet);
   void StartRequest(SdkPacket request, std::vector<std::uint8_t> frame,
-                    std::shared_ptr<std::promise<std::optional<SdkPacket>>> done);
+                    const std::shared_ptr<std::promise<std::optional<SdkPacket>>>& done);
   void Finish(const std::shared_ptr<Entry>& entry);
 
   DesktopState* owner;
@@ -135,7 +135,7 @@ void ClientRun::Finish(const std::shared_ptr<Entry>& entry) {
 }
 
 void ClientRun::StartRequest(SdkPacket request, std::vector<std::uint8_t> frame,
-                             std::shared_ptr<std::promise<std::optional<SdkPacket>>> done) {
+                             const std::shared_ptr<std::promise<std::optional<SdkPacket>>>& done) {
   ChannelLog::Info(fmt::format("thread before:{}", ChannelLog::ThreadNumber()));
   const std::string session = *request.session;
   auto entry = std::make_shared<Entry>(std::move(request), thread.io());
@@ -269,7 +269,7 @@ bool SyncSocketClient::Exchange(SdkPacket& packet, std::optional<SdkPacket>& ans
   std::future<std::optional<SdkPacket>> reply = done->get_future();
   ClientRun* r = run.get();
   if (!r->thread.Post([r, request = packet, frame = std::move(frame), done]() mutable {
-        r->StartRequest(std::move(request), std::move(frame), std::move(done));
+        r->StartRequest(std::move(request), std::move(frame), done);
       })) {
     return false;
   }

@@ -43,13 +43,14 @@ const auto SearchCompletionParse = ParseWholeMap(&SearchResultOf);
 
 bridge::TarnAgent::Action AddCompletion(std::shared_ptr<AddLocalPushCompletionHandler> handler) {
   if (!handler) return {};
-  return Completion(AddCompletionParse, [handler](bool success, const std::string& errMsg) {
-    if (success) {
-      handler->OnSuccess();
-    } else {
-      handler->OnError(errMsg);
-    }
-  });
+  return Completion(AddCompletionParse,
+                    [handler = std::move(handler)](bool success, const std::string& errMsg) {
+                      if (success) {
+                        handler->OnSuccess();
+                      } else {
+                        handler->OnError(errMsg);
+                      }
+                    });
 }
 
 Value IdList(const VelmoLocalPush::Ids& ids) {
@@ -79,7 +80,7 @@ Map LocalPushTrigger::ToJson() const {
       .map();
 }
 
-void VelmoLocalPush::ReigsterHandler(std::shared_ptr<LocalPushHandler> localPushHandler) {
+void VelmoLocalPush::ReigsterHandler(const std::shared_ptr<LocalPushHandler>& localPushHandler) {
   if (!localPushHandler) return;
   kEndpoint.Session(
       Method::reigsterLocalPushHandler,
@@ -123,8 +124,9 @@ void VelmoLocalPush::AddDelay(const std::optional<LocalPushContent>& content, st
                     AddCompletion(std::move(completionHandler)), RegisterType::AsyncCallback);
 }
 
-void VelmoLocalPush::Search(const Ids& notificationIds, bool delivered,
-                            std::shared_ptr<SearchLocalPushCompletionHandler> completionHandler) {
+void VelmoLocalPush::Search(
+    const Ids& notificationIds, bool delivered,
+    const std::shared_ptr<SearchLocalPushCompletionHandler>& completionHandler) {
   if (!completionHandler) return;
   kEndpoint.Session(
       Method::searchLocalPushContent,

@@ -86,7 +86,7 @@ class VelmoLocalPush {
   using Ids = std::optional<std::vector<std::int32_t>>;
 
   // Each registration is one more lasting session; earlier handlers keep theirs.
-  static void ReigsterHandler(std::shared_ptr<LocalPushHandler> localPushHandler);
+  static void ReigsterHandler(const std::shared_ptr<LocalPushHandler>& localPushHandler);
   // A missing completion handler still sends; the answer then goes nowhere.
   static void Add(const std::optional<LocalPushContent>& content,
                   const std::optional<LocalPushTrigger>& trigger, std::int32_t notificationId,
@@ -99,7 +99,7 @@ class VelmoLocalPush {
                        std::shared_ptr<AddLocalPushCompletionHandler> completionHandler);
   // Missing ids go out as an empty list.
   static void Search(const Ids& notificationIds, bool delivered,
-                     std::shared_ptr<SearchLocalPushCompletionHandler> completionHandler);
+                     const std::shared_ptr<SearchLocalPushCompletionHandler>& completionHandler);
   static void Remove(const Ids& notificationIds, VelmoLocalPushType type);
 };
 

@@ -5,14 +5,35 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/engine_log.h"
 #include "platform/engine/log_capture.h"
 #include "platform/engine/log_hub.h"
+#include "platform/engine/player.h"
 
 namespace platform::engine {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+
+TEST(WriteLogTest, WritesToTheCurrentPlayerAndNowhereWithoutOne) {
+  EXPECT_NO_THROW(WriteLog(LogLevel::kError, "before any player"));
+  {
+    Player player;
+    LogCapture capture(player.Log());
+    WriteLog(LogLevel::kWarning, "careful");
+    WriteLog(LogLevel::kException, "thrown");
+    ASSERT_EQ(capture.Lines().size(), 2u);
+    EXPECT_THAT(capture.Texts(LogLevel::kWarning), ElementsAre("careful"));
+    EXPECT_THAT(capture.Texts(LogLevel::kException), ElementsAre("thrown"));
+  }
+  EXPECT_NO_THROW(WriteLog(LogLevel::kInfo, "after the player"));
+  Player next;
+  LogCapture capture(next.Log());
+  WriteLog(LogLevel::kInfo, "to the next player");
+  EXPECT_THAT(capture.Texts(LogLevel::kInfo), ElementsAre("to the next player"))
+      << "a line written without a player is not kept for the next one";
+}
 
 TEST(LogCaptureTest, RecordsAndQueriesLines) {
   LogHub hub;

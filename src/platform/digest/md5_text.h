@@ -12,7 +12,7 @@
 
 struct evp_md_ctx_st;
 
-namespace launcher {
+namespace platform::digest {
 
 class Md5Text {
  public:
@@ -32,4 +32,4 @@ class Md5Text {
   evp_md_ctx_st* ctx_;
 };
 
-}  // namespace launcher
+}  // namespace platform::digest

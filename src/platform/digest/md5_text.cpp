@@ -1,11 +1,11 @@
-#include "launcher/md5_text.h"
+#include "platform/digest/md5_text.h"
 
 #include <openssl/evp.h>
 
 #include <new>
 #include <stdexcept>
 
-namespace launcher {
+namespace platform::digest {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::string Md5Text::Of(std::string_view bytes) {
   return md5.Final();
 }
 
-}  // namespace launcher
+}  // namespace platform::digest
