@@ -112,7 +112,7 @@ bool IsEarlierPublish(const fs::path& folder) {
 
 // Every file of the set and its FileList into a fresh staging folder; returns it.
 fs::path StageContent(const ContentSet& set, const fs::path& folder) {
-  const fs::path staging = StagingFor(folder);
+  fs::path staging = StagingFor(folder);
   io::DeleteFolder(staging);  // what a killed publish left
   io::CreateFolders(staging);
   for (const auto& [path, content] : set.files) {
@@ -222,8 +222,8 @@ std::string VersionRefusal(std::string_view version) {
 
 std::string BaseUrlRefusal(std::string_view url) {
   const std::string text(url);
-  const std::string refusal = "the base address \"" + text +
-                              "\" is not an absolute https address (or http to a loopback host)";
+  std::string refusal = "the base address \"" + text +
+                        "\" is not an absolute https address (or http to a loopback host)";
   // libcurl reads "https:///x" as the host "x": the text itself must name a host.
   const std::size_t separator = text.find("://");
   if (separator == std::string::npos ||

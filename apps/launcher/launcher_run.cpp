@@ -160,8 +160,7 @@ fs::path DefaultDeviceFolder() {
 }
 
 fs::path DefaultTextsFolder(const fs::path& executable) {
-  const fs::path installed =
-      (executable.parent_path() / SHELL_TEXTS_FROM_PROGRAM).lexically_normal();
+  fs::path installed = (executable.parent_path() / SHELL_TEXTS_FROM_PROGRAM).lexically_normal();
   if (io::IsDirectory(installed)) return installed;
   return launcher::LauncherResourcesFolder();
 }

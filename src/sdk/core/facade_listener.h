@@ -26,6 +26,8 @@ namespace sdk::core {
 
 template <typename L, typename F>
 void CallListener(const std::shared_ptr<L>& listener, F&& call) {
+  // The copy is the point: it keeps the listener alive through its own call.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
   if (const std::shared_ptr<L> held = listener) std::forward<F>(call)(*held);
 }
 

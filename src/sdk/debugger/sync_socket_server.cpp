@@ -79,7 +79,7 @@ struct ServerRun final : ChannelRun {
   }
 
   void Accept();
-  void Read(const std::shared_ptr<ClientState>& state);
+  void Read(const std::shared_ptr<ClientState>& client);
   // Reads again once the queue has room; on the thread.
   void Resume();
   // Closes the current connection, drops its requests and clears the reassembler; on the

@@ -158,7 +158,7 @@ void VelmoAccount::CheckSafePassword(const Text& password, SafePasswordCallback 
     return;
   }
   // A check without a callback still waits for its answer, so that no later check hears it.
-  if (!callback) callback = [](bool, OptMap) {};
+  if (!callback) callback = [](bool, const OptMap&) {};
   RegisterOnce(Key::checkSafePasswordCallback, AccountSafePasswordCallbackParse,
                std::move(callback));
   // The log shows the password masked; the host gets it as given.
