@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "launcher/file_read.h"
 #include "launcher/launcher_log.h"
 #include "launcher/main_io_utils.h"
 #include "launcher/text_pieces.h"
@@ -209,16 +210,16 @@ std::optional<UpdateFileData> UpdateFileData::TryParse(std::string_view text, st
   }
 }
 
-std::optional<UpdateFileData> UpdateFileData::ReadFile(const std::filesystem::path& path,
-                                                       std::string* error) {
-  std::string text;
+std::optional<UpdateFileData> UpdateFileData::ReadFile(std::string_view what,
+                                                       const std::filesystem::path& path) {
+  const std::optional<std::string> text = ReadFileLogged(what, path);
+  if (!text) return std::nullopt;
   try {
-    text = platform::io::ReadText(path);
-  } catch (const platform::io::IoError& e) {
-    if (error != nullptr) *error = e.what();
+    return FromJson(*text);
+  } catch (const JsonError& e) {
+    LogFileReadFailure(what, "read", path, e.what());
     return std::nullopt;
   }
-  return TryParse(text, error);
 }
 
 std::string UpdateFileData::ToJson() const {

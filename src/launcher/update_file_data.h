@@ -38,9 +38,10 @@ class UpdateFileData {
   // The same without an exception: nullopt when unreadable, with the reason in *error.
   static std::optional<UpdateFileData> TryParse(std::string_view text,
                                                 std::string* error = nullptr);
-  // A file list file: nullopt when it is missing or unreadable, with the reason in *error.
-  static std::optional<UpdateFileData> ReadFile(const std::filesystem::path& path,
-                                                std::string* error = nullptr);
+  // A file list file: nullopt when it is missing or unreadable, after the error line of
+  // ReadFileLogged (file_read.h) for the step what.
+  static std::optional<UpdateFileData> ReadFile(std::string_view what,
+                                                const std::filesystem::path& path);
 
   // Compact JSON as described above; {"Files":{}} when empty.
   std::string ToJson() const;
