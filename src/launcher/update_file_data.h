@@ -2,13 +2,18 @@
 // UpdateFileData: one file list (the packaged, the local and the remote copy, and the update
 // record all share it), its JSON form and the difference that says what to download.
 //
+// clang-format off
 //   std::string error;
 //   std::optional<UpdateFileData> remote = UpdateFileData::TryParse(body, &error);
 //   if (!remote) { ...the file-list request failed... }
 //   std::optional<UpdateFileData> local =
-//   UpdateFileData::ReadFile(MainIoUtils::FileListBundlePath()); if (!local) { ...no local file
-//   list... } std::vector<UpdateFileItem> todo = UpdateFileData::CalcResDiffList(*local, *remote);
+//       UpdateFileData::ReadFile("LoadLocalFileList", MainIoUtils::FileListBundlePath());
+//   if (!local) { ...no local file list (the failure is logged)... }
+//   std::vector<UpdateFileItem> todo = UpdateFileData::CalcResDiffList(*local, *remote);
 //   io::WriteFile(MainIoUtils::FileListBundlePath(), remote->ToJson());
+// clang-format on
+//
+// The entries live in an UpdateFileMap (update_file_map.h).
 //
 // JSON form: {"Files":{"<key>":{"path":"…","md5":"…","size":N},…}}, written compact with
 // "Files" first, the entries in list order and "path", "md5", "size" inside each. On reading,
