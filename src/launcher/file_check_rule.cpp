@@ -307,10 +307,11 @@ constexpr std::size_t kFileBlock = std::size_t{1} << 20;
 std::optional<std::string> FileCheckMd5OfFile(std::string_view what,
                                               const std::filesystem::path& file) {
   // The stream keeps no reason of its own: errno is the one its failed system call left.
+  const auto reason = [] { return errno != 0 ? std::strerror(errno) : "the stream failed"; };
   errno = 0;
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    LogFileReadFailure(what, "open", file, std::strerror(errno));
+    LogFileReadFailure(what, "open", file, reason());
     return std::nullopt;
   }
   // A block as large as the file, up to a megabyte: most resource files are small, and a block
@@ -328,7 +329,7 @@ std::optional<std::string> FileCheckMd5OfFile(std::string_view what,
                   static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) {
-    LogFileReadFailure(what, "read", file, std::strerror(errno));
+    LogFileReadFailure(what, "read", file, reason());
     return std::nullopt;
   }
   return digest.Final();
