@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <memory>
 
+#include "launcher/file_read.h"
 #include "platform/digest/md5_text.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -302,9 +304,16 @@ std::string FileCheckDigest::Final() {
 
 constexpr std::size_t kFileBlock = std::size_t{1} << 20;
 
-std::optional<std::string> FileCheckMd5OfFile(const std::filesystem::path& file) {
+std::optional<std::string> FileCheckMd5OfFile(std::string_view what,
+                                              const std::filesystem::path& file) {
+  // The stream keeps no reason of its own: errno is the one its failed system call left.
+  const auto reason = [] { return errno != 0 ? std::strerror(errno) : "the stream failed"; };
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) {
+    LogFileReadFailure(what, "open", file, reason());
+    return std::nullopt;
+  }
   // A block as large as the file, up to a megabyte: most resource files are small, and a block
   // that is never filled would only cost its allocation.
   std::error_code error;
@@ -319,7 +328,10 @@ std::optional<std::string> FileCheckMd5OfFile(const std::filesystem::path& file)
     digest.Update(reinterpret_cast<const std::uint8_t*>(block.get()),
                   static_cast<std::size_t>(in.gcount()));
   }
-  if (in.bad()) return std::nullopt;
+  if (in.bad()) {
+    LogFileReadFailure(what, "read", file, reason());
+    return std::nullopt;
+  }
   return digest.Final();
 }
 

@@ -59,7 +59,9 @@ class FileCheckDigest {
   std::size_t carried_ = 0;
 };
 
-// Steps 1 to 3 over a file's bytes, read in blocks; nullopt when it cannot be read.
-std::optional<std::string> FileCheckMd5OfFile(const std::filesystem::path& file);
+// Steps 1 to 3 over a file's bytes, read in blocks; nullopt when it cannot be read, after the
+// error line of LogFileReadFailure for the step what.
+std::optional<std::string> FileCheckMd5OfFile(std::string_view what,
+                                              const std::filesystem::path& file);
 
 }  // namespace launcher

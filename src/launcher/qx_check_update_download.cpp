@@ -73,7 +73,7 @@ void QYUpdateResItemContent::OnDownRemonteFile(const std::filesystem::path& rece
     ToolsUI->OnDownLoadFile(shared_from_this(), false);
     return;
   }
-  const std::optional<std::string> md5 = FileCheckMd5OfFile(received);
+  const std::optional<std::string> md5 = FileCheckMd5OfFile("OnDownRemonteFile", received);
   const std::string listed = UpdateFileItem.md5.value_or("");
   if (!md5 || !UpdateFileItem.md5 || !listed.starts_with(*md5)) {
     LogError("Md5 Error " + PathText() + " curMd5 " + md5.value_or("") + "  recordMd5 " +

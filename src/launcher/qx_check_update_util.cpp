@@ -167,13 +167,9 @@ void QXCheckUpdateUtil::OnDownLoadRemoteFileData_Step8(const std::string& txt, b
 void QXCheckUpdateUtil::OnDownLoadRemoteFileData_Step9() {
   LogInfo("MainApp   LoadLocalFileList 21  ------");
   const std::string& path = MainIoUtils::FileListBundlePath();
-  std::string error;
   std::optional<UpdateFileData> local;
-  if (platform::io::IsFile(path)) {
-    local = UpdateFileData::ReadFile(path, &error);
-    // An unreadable local list says no more than a missing one.
-    if (!local) LogError("LoadLocalFileList unreadable " + error);
-  }
+  // An unreadable local list says no more than a missing one.
+  if (platform::io::IsFile(path)) local = UpdateFileData::ReadFile("LoadLocalFileList", path);
   if (!local) {
     QYUpdateTips::GetLocalFileListError(life_.Guard([this] { RestartFromScratch(); }));
     return;

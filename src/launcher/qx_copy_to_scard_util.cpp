@@ -166,13 +166,9 @@ bool QXCopyToScardUtil::AllFilesLegal() {
     LogError("fileListPath not exit" + listPath);
     return false;
   }
-  std::string error;
-  const std::optional<UpdateFileData> list = UpdateFileData::ReadFile(listPath, &error);
-  if (!list) {
-    // An unreadable packaged list cannot vouch for any file.
-    LogError("fileListPath not read " + listPath + " " + error);
-    return false;
-  }
+  // An unreadable packaged list cannot vouch for any file.
+  const std::optional<UpdateFileData> list = UpdateFileData::ReadFile("AllFilesLegal", listPath);
+  if (!list) return false;
   const std::string& bundle = MainIoUtils::BundlePath();
   for (const auto& [key, item] : list->Files) {
     const std::string path = bundle + std::string(key);
@@ -181,14 +177,9 @@ bool QXCopyToScardUtil::AllFilesLegal() {
       LogError("BundleFilesLegal filePath not exit" + LogPrefix(path));
       return false;
     }
-    std::string md5;
-    try {
-      const std::vector<std::uint8_t> bytes = io::ReadBytes(*checked);
-      md5 = FileCheckMd5(bytes.data(), bytes.size());
-    } catch (const io::IoError& readError) {
-      LogError(std::string("BundleFilesLegal ") + readError.what());
-      return false;
-    }
+    const std::optional<std::string> computed = FileCheckMd5OfFile("BundleFilesLegal", *checked);
+    if (!computed) return false;
+    const std::string& md5 = *computed;
     const std::string listed = item.md5.value_or("");
     if (!item.md5 || !listed.starts_with(md5)) {
       LogError("BundleFilesLegal Mdt not Match" + LogPrefix(path) + " confire md5  " +

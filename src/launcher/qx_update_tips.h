@@ -9,6 +9,9 @@
 //
 // The scene sets the five element pointers; UpdateProgressNode must be an object below
 // "ProgressNode", since it is hidden while the progress is 0.
+//
+// The update steps never call it directly: they go through the static QYUpdateTips
+// (qy_update_tips.h), which finds this component and also holds the tip texts and dialogs.
 
 #include <string>
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "launcher/file_read.h"
 #include "launcher/launcher_log.h"
 #include "launcher/main_io_utils.h"
 #include "launcher/main_utils.h"
@@ -44,15 +45,12 @@ void QXUpdateUtil::OnUpdate_Step1(const std::string& txt, bool result, std::int6
 void QXUpdateUtil::LoadScardVersion_Step2() {
   LogInfo("Update  LoadScardVersion_Step2");
   const std::string& path = MainIoUtils::VersionBundlePath();
+  // An unreadable file tells no more than a missing one: the store is copied again.
   if (platform::io::IsFile(path)) {
-    try {
-      const std::string text = platform::io::ReadText(path);
-      AppScardVer->LoadVersion(text);
+    if (const std::optional<std::string> text = ReadFileLogged("LoadScardVersion_Step2", path)) {
+      AppScardVer->LoadVersion(*text);
       FreshVersion("S", AppScardVer->MainVersionData.v);
       return;
-    } catch (const platform::io::IoError& error) {
-      // An unreadable file tells no more than a missing one: the store is copied again.
-      LogError(std::string("LoadScardVersion_Step2 ") + error.what());
     }
   }
   AppScardVer = std::make_shared<UpdateVer>();

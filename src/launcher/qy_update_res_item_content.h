@@ -10,6 +10,9 @@
 // An entry whose path is not a safe name inside the bundle folder, or whose md5 does not begin
 // with 32 lower-case hexadecimal digits, fails at once and never reaches the network or the
 // disk. Main thread only.
+//
+// Its code is in qx_check_update_download.cpp, beside the download steps 10 to 13 that drive
+// it; there is no qy_update_res_item_content.cpp.
 
 #include <cstdint>
 #include <filesystem>

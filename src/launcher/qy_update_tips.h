@@ -2,15 +2,21 @@
 // QYUpdateTips: the tip texts (English and Chinese) and every operation the update steps call
 // to change the tip line or the progress, or to open an error or store dialog.
 //
-//   QYUpdateTips::FreshTipsUI(QYUpdateTips::Str6, 0, 0, 0);        // "Loading Version(...) "
-//   QYUpdateTips::GetRomateVersionError([this] { RequestRemoteVersion_Step7(); });   // 1010
-//   QYUpdateTips::SownAssetDiskSizeNotEnough(retry, "spaceSize 12 free 3");          // 1003
+// clang-format off
+//   QYUpdateTips::FreshTipsUI(QYUpdateTips::Str6, 0, 0, 0);   // "Loading Version(...) "
+//   QYUpdateTips::GetRomateVersionError(
+//       life_.Guard([this] { DownLoadRemateVersionByHttp_Step7(); }));         // 1010
+//   QYUpdateTips::SownAssetDiskSizeNotEnough(retry, "spaceSize 3 fileSize 12");  // 1003
+// clang-format on
 //
 // Chinese tips and dialog texts are shown for the CN package only; the confirm dialog's
 // Chinese captions follow RuntimeSettings::CNChannel. Each error operation writes its engine
 // error line first. Without "ProgressNode" the tip and progress calls change nothing; without
 // "MainCanvas" or the dialog template a dialog call changes nothing; both write an error line.
 // Main thread only.
+//
+// The tip line and the bar themselves belong to the QXUpdateTips component on "ProgressNode"
+// (qx_update_tips.h), which the tip and progress calls here find and hand on to.
 
 #include <array>
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "launcher/file_check_rule.h"
+#include "launcher/file_read.h"
 #include "launcher/launcher_log.h"
 #include "launcher/text_pieces.h"
 #include "platform/digest/md5_text.h"
@@ -216,12 +217,12 @@ std::string TarnPluginTools::GetPhoneIdentifier(bool readImei) {
   static_cast<void>(readImei);
   // The engine's identifier of this installation: on this desktop stand-in, derived from the
   // machine's identifier (hashed, so the raw one never leaves the machine through the game).
-  try {
-    const std::string machine(Trim(platform::io::ReadText("/etc/machine-id")));
-    if (!machine.empty()) return platform::digest::Md5Text::Of("device:" + machine);
-  } catch (const platform::io::IoError&) {
-  }
-  return "";
+  // A machine without the file has no identifier to give, which is no error.
+  const std::filesystem::path file = "/etc/machine-id";
+  if (!platform::io::IsFile(file)) return "";
+  const std::optional<std::string> text = ReadFileLogged("GetPhoneIdentifier", file);
+  const std::string machine(Trim(text.value_or("")));
+  return machine.empty() ? "" : platform::digest::Md5Text::Of("device:" + machine);
 }
 
 void TarnPluginTools::TryHideStatusBar(bool hidden) {

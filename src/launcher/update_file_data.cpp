@@ -3,13 +3,11 @@
 #include <simdjson.h>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
-#include <functional>
-#include <limits>
-#include <stdexcept>
 
+#include "launcher/file_read.h"
 #include "launcher/launcher_log.h"
 #include "launcher/main_io_utils.h"
 #include "launcher/text_pieces.h"
@@ -139,127 +137,6 @@ void AppendEntry(std::string& out, std::string_view key, const UpdateFileItem& i
 
 }  // namespace
 
-UpdateFileMap::UpdateFileMap() = default;
-UpdateFileMap::UpdateFileMap(UpdateFileMap&& other) noexcept = default;
-UpdateFileMap& UpdateFileMap::operator=(UpdateFileMap&& other) noexcept = default;
-UpdateFileMap::~UpdateFileMap() = default;
-
-UpdateFileMap::UpdateFileMap(const UpdateFileMap& other)
-    : hashes_(other.hashes_), slots_(other.slots_) {
-  // The views point into other's arena: the copy keeps its own.
-  entries_.reserve(other.entries_.size());
-  for (const auto& [key, item] : other.entries_) {
-    UpdateFileItem kept{item.path ? KeepText(*item.path) : ListText(),
-                        item.md5 ? KeepText(*item.md5) : ListText(), item.size};
-    entries_.emplace_back(Keep(key), std::move(kept));
-  }
-}
-
-UpdateFileMap& UpdateFileMap::operator=(const UpdateFileMap& other) {
-  if (this != &other) *this = UpdateFileMap(other);
-  return *this;
-}
-
-void UpdateFileMap::ReserveTexts(std::size_t bytes) {
-  if (!arena_ && bytes != 0) arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>(bytes);
-}
-
-std::string_view UpdateFileMap::Keep(std::string_view text) {
-  if (text.empty()) return {};
-  if (!arena_) arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>();
-  char* kept = static_cast<char*>(arena_->allocate(text.size(), 1));
-  std::memcpy(kept, text.data(), text.size());
-  return {kept, text.size()};
-}
-
-std::uint32_t UpdateFileMap::Hash(std::string_view key) {
-  const std::size_t h = std::hash<std::string_view>{}(key);
-  return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
-
-std::size_t UpdateFileMap::SlotOf(std::string_view key, std::uint32_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (slot.entry == 0) return i;
-    if (slot.hash == hash && entries_[slot.entry - 1].first == key) return i;
-  }
-}
-
-std::size_t UpdateFileMap::Rehash(std::size_t slotCount) {
-  std::size_t size = 16;
-  while (size < slotCount) size *= 2;
-  slots_.assign(size, Slot{});
-  // The slots a few entries ahead are asked for early: a large index does not fit the caches.
-  constexpr std::size_t kAhead = 16;
-  const std::size_t n = entries_.size();
-  for (std::size_t i = 0; i < n && i < kAhead; ++i) Prefetch(hashes_[i]);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) Prefetch(hashes_[i + kAhead]);
-    Slot& slot = slots_[SlotOf(entries_[i].first, hashes_[i])];
-    if (slot.entry != 0) return i;
-    slot = {hashes_[i], static_cast<std::uint32_t>(i + 1)};
-  }
-  return n;
-}
-
-void UpdateFileMap::AppendUnindexed(std::string_view keptKey, std::uint32_t hash,
-                                    UpdateFileItem item) {
-  if (entries_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
-    throw std::length_error("a file list holds at most 2^32 - 2 entries");
-  }
-  entries_.emplace_back(keptKey, std::move(item));
-  hashes_.push_back(hash);
-}
-
-void UpdateFileMap::Reserve(std::size_t n) {
-  entries_.reserve(n);
-  hashes_.reserve(n);
-  if (slots_.size() < 2 * n) Rehash(2 * n);
-}
-
-const UpdateFileItem* UpdateFileMap::Find(std::string_view key) const {
-  return FindHashed(key, Hash(key));
-}
-
-const UpdateFileItem* UpdateFileMap::FindHashed(std::string_view key, std::uint32_t hash) const {
-  if (slots_.empty()) return nullptr;
-  const Slot& slot = slots_[SlotOf(key, hash)];
-  return slot.entry == 0 ? nullptr : &entries_[slot.entry - 1].second;
-}
-
-void UpdateFileMap::Prefetch(std::uint32_t hash) const {
-  if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-}
-
-bool UpdateFileMap::Set(std::string_view key, UpdateFileItem item) {
-  return SetHashed(key, Hash(key), std::move(item));
-}
-
-bool UpdateFileMap::SetHashed(std::string_view key, std::uint32_t hash, UpdateFileItem item,
-                              bool keyKept) {
-  if (entries_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
-    throw std::length_error("a file list holds at most 2^32 - 2 entries");
-  }
-  if (2 * (entries_.size() + 1) > slots_.size()) Rehash(4 * (entries_.size() + 1));
-  Slot& slot = slots_[SlotOf(key, hash)];
-  if (slot.entry != 0) {
-    entries_[slot.entry - 1].second = std::move(item);
-    return false;
-  }
-  entries_.emplace_back(keyKept ? key : Keep(key), std::move(item));
-  hashes_.push_back(hash);
-  slot = {hash, static_cast<std::uint32_t>(entries_.size())};
-  return true;
-}
-
-void UpdateFileMap::Clear() {
-  entries_.clear();
-  hashes_.clear();
-  slots_.clear();
-  arena_.reset();
-}
-
 UpdateFileData UpdateFileData::FromJson(std::string_view text) {
   // One parser per thread keeps its buffers between lists.
   thread_local simdjson::dom::parser parser;
@@ -333,16 +210,16 @@ std::optional<UpdateFileData> UpdateFileData::TryParse(std::string_view text, st
   }
 }
 
-std::optional<UpdateFileData> UpdateFileData::ReadFile(const std::filesystem::path& path,
-                                                       std::string* error) {
-  std::string text;
+std::optional<UpdateFileData> UpdateFileData::ReadFile(std::string_view what,
+                                                       const std::filesystem::path& path) {
+  const std::optional<std::string> text = ReadFileLogged(what, path);
+  if (!text) return std::nullopt;
   try {
-    text = platform::io::ReadText(path);
-  } catch (const platform::io::IoError& e) {
-    if (error != nullptr) *error = e.what();
+    return FromJson(*text);
+  } catch (const JsonError& e) {
+    LogFileReadFailure(what, "read", path, e.what());
     return std::nullopt;
   }
-  return TryParse(text, error);
 }
 
 std::string UpdateFileData::ToJson() const {

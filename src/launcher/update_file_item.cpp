@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "launcher/file_check_rule.h"
+#include "launcher/file_read.h"
 #include "platform/io/checked_path.h"
-#include "platform/io/file_ops.h"
 
 namespace launcher {
 
@@ -63,11 +63,8 @@ bool UpdateFileItem::Matches(std::string_view bytes) const {
 
 bool UpdateFileItem::MatchesFile(const fs::path& file) const {
   if (!md5) return false;
-  try {
-    return FileCheckMatches(platform::io::ReadText(file), *md5);
-  } catch (const platform::io::IoError&) {
-    return false;
-  }
+  const std::optional<std::string> bytes = ReadFileLogged("MatchesFile", file);
+  return bytes && FileCheckMatches(*bytes, *md5);
 }
 
 std::optional<fs::path> CheckedKeyPath(const fs::path& bundle, std::string_view key) {

@@ -65,8 +65,8 @@ TEST(FileCheckDigestTest, FilesAreReadInBlocks) {
   content += Units({0xDE00}) + std::string(1001, 'r');
   const auto file = temp.path() / "big";
   platform::io::WriteFile(file, content);
-  EXPECT_EQ(FileCheckMd5OfFile(file), FileCheckMd5(content));
-  EXPECT_EQ(FileCheckMd5OfFile(temp.path() / "none"), std::nullopt);
+  EXPECT_EQ(FileCheckMd5OfFile("test", file), FileCheckMd5(content));
+  EXPECT_EQ(FileCheckMd5OfFile("test", temp.path() / "none"), std::nullopt);
 }
 
 }  // namespace

@@ -192,6 +192,22 @@ TEST_F(RemoteVersionTest, FileListFailuresAndAMissingLocalList) {
   EXPECT_EQ(Logged("Update  Update_Step1"), 1u);
 }
 
+// A local list that does not read is as good as none: one line says why, then dialog 1011.
+TEST_F(RemoteVersionTest, AnUnreadableLocalListIsLoggedAndTakenAsMissing) {
+  server.ServeText("/version", Remote(R"("v":"1.2.10")"));
+  server.ServeText("/cdn/r/FileList", ResourceSet{"1.2.10", {}}.FileListJson());
+  platform::io::WriteFile(MainIoUtils::FileListBundlePath(), R"({"Files":[)");
+  check->StartResourceUpdate_Step5(Local("1.2.9"));
+  ASSERT_TRUE(RunUntil([&] { return DialogOpen(1011); }));
+  const std::string line =
+      "LoadLocalFileList cannot read " + MainIoUtils::FileListBundlePath() + ": ";
+  const std::vector<std::string> errors = Errors();
+  EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                          [&](const std::string& error) { return error.starts_with(line); }),
+            1)
+      << testing::PrintToString(errors);
+}
+
 TEST_F(RemoteVersionTest, TheStoreRouteFollowsThePackage) {
   struct Case {
     PackageType type;

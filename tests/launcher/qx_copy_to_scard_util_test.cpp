@@ -112,7 +112,7 @@ TEST_F(CopyTest, AFailedCheckOpensDialog1001AndEveryRetryStartsFromTheWipe) {
       {"content changed", listOf("a", FileCheckMd5(std::string("alpha!"))),
        "BundleFilesLegal Mdt not Match"},
       {"upper case", listOf("a", upper), "BundleFilesLegal Mdt not Match"},
-      {"unreadable", std::string("{\"Files\":["), "fileListPath not read"},
+      {"unreadable", std::string("{\"Files\":["), "AllFilesLegal cannot read "},
       {"longer md5", listOf("a", md5 + "ab"), ""},
   };
   for (const Case& c : cases) {

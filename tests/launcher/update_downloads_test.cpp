@@ -450,7 +450,7 @@ TEST_F(UpdateTest, AKillAtAnyStepOfTheTidyUpLeavesEveryPathWholeAndTheNextLaunch
     server.ServeStatus(CdnPath(kShapeNew, "FileList"), 404);
     Launch();
     ASSERT_TRUE(RunUntil([&] { return Entries() > 0; }));
-    const auto local = UpdateFileData::ReadFile(MainIoUtils::FileListBundlePath());
+    const auto local = UpdateFileData::ReadFile("test", MainIoUtils::FileListBundlePath());
     ASSERT_TRUE(local);
     const std::vector<UpdateFileItem> diff = UpdateFileData::CalcResDiffList(*local, remote);
     std::vector<const UpdateFileItem*> placed;

@@ -173,14 +173,16 @@ TEST_F(UpdateFileDataTest, ReadFileTellsMissingAndUnreadableFromGood) {
   const fs::path folder = device->device.DataFolder();
   io::WriteFile(folder / "good", R"({"Files":{"a":{"path":"a","md5":"m","size":1}}})");
   io::WriteFile(folder / "bad", R"({"Files":{"a":{"path":"a","md5":"m","size":1.0}}})");
-  std::string error;
-  EXPECT_FALSE(UpdateFileData::ReadFile(folder / "absent", &error));
-  EXPECT_NE(error.find("absent"), std::string::npos) << error;
-  EXPECT_FALSE(UpdateFileData::ReadFile(folder / "bad", &error));
-  EXPECT_EQ(error, "Files.a.size: expected an integer");
-  const auto good = UpdateFileData::ReadFile(folder / "good");
+  EXPECT_FALSE(UpdateFileData::ReadFile("Step", folder / "absent"));
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find("absent"), std::string::npos) << Errors()[0];
+  EXPECT_FALSE(UpdateFileData::ReadFile("Step", folder / "bad"));
+  ASSERT_EQ(Errors().size(), 2u);
+  EXPECT_TRUE(Errors()[1].ends_with(": Files.a.size: expected an integer")) << Errors()[1];
+  const auto good = UpdateFileData::ReadFile("Step", folder / "good");
   ASSERT_TRUE(good);
   EXPECT_EQ(good->Files.size(), 1u);
+  EXPECT_EQ(Errors().size(), 2u);
 }
 
 TEST_F(UpdateFileDataTest, DifferenceTakesNewAndChangedRemoteEntriesInRemoteOrder) {

@@ -9,11 +9,13 @@
 // (compiled-in code) run, which makes the module's types reachable, for instance by
 // registering the object templates that its catalogue entries name.
 //
+// clang-format off
 //   HotCodeRuntime::RegisterAotAssembly("shell.base");
-//   HotCodeRuntime::RegisterGameModule({"sample-game", image, [] { ...register templates... }});
-//   std::int32_t code = HotCodeRuntime::LoadMetadataForAOTAssembly(bytes,
-//   HomologousImageMode::SuperSet); HotCodeRuntime::LoadAssembly(moduleBytes);   // throws
-//   HotCodeError unless it matches
+//   HotCodeRuntime::RegisterGameModule({"sample-game", image, [] { ...templates... }});
+//   std::int32_t code =
+//       HotCodeRuntime::LoadMetadataForAOTAssembly(bytes, HomologousImageMode::SuperSet);
+//   HotCodeRuntime::LoadAssembly(moduleBytes);   // HotCodeError unless it matches
+// clang-format on
 //
 // Images are our own small formats, so the content tool and tests can make them:
 //   metadata: "shell-aot-metadata 1\n" + assembly name + "\n" + anything;
