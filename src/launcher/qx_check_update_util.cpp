@@ -149,7 +149,7 @@ void QXCheckUpdateUtil::OnDownLoadRemoteFileData_Step8(const std::string& txt, b
     std::optional<UpdateFileData> remote = UpdateFileData::TryParse(txt, &error);
     if (!remote) {
       // A list nobody can read is as good as none arriving: the request is asked again.
-      LogError("LoadRemoveFileList unreadable " + error);
+      LogError("LoadRemoveFileList unreadable " + LogPrefix(error));
       QYUpdateTips::GetRomateFileListError(retry);
       return;
     }
@@ -172,7 +172,7 @@ void QXCheckUpdateUtil::OnDownLoadRemoteFileData_Step9() {
   if (platform::io::IsFile(path)) {
     local = UpdateFileData::ReadFile(path, &error);
     // An unreadable local list says no more than a missing one.
-    if (!local) LogError("LoadLocalFileList unreadable " + error);
+    if (!local) LogError("LoadLocalFileList unreadable " + LogPrefix(error));
   }
   if (!local) {
     QYUpdateTips::GetLocalFileListError(life_.Guard([this] { RestartFromScratch(); }));

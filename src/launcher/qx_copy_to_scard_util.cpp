@@ -86,11 +86,11 @@ bool QXCopyToScardUtil::StartCopyRes_Step4_1_3() {
           !entry.name.starts_with(STREAMING_ASSETS_AA_DIR2)) {
         continue;
       }
-      LogInfo("  zipEntry.Name  " + entry.name);
+      LogInfo("  zipEntry.Name  " + LogPrefix(entry.name));
       CopyAndroidFile(entry.name, createdDirectories, MainIoUtils::BundlePath(), archive, entry);
     }
   } catch (const std::exception& error) {
-    LogError("==== IOException TARN_ANDROID = " + FullText(error));
+    LogError("==== IOException TARN_ANDROID = " + LogPrefix(FullText(error)));
     return false;
   }
   return true;
@@ -170,7 +170,7 @@ bool QXCopyToScardUtil::AllFilesLegal() {
   const std::optional<UpdateFileData> list = UpdateFileData::ReadFile(listPath, &error);
   if (!list) {
     // An unreadable packaged list cannot vouch for any file.
-    LogError("fileListPath not read " + listPath + " " + error);
+    LogError("fileListPath not read " + listPath + " " + LogPrefix(error));
     return false;
   }
   const std::string& bundle = MainIoUtils::BundlePath();
@@ -181,14 +181,13 @@ bool QXCopyToScardUtil::AllFilesLegal() {
       LogError("BundleFilesLegal filePath not exit" + LogPrefix(path));
       return false;
     }
-    std::string md5;
-    try {
-      const std::vector<std::uint8_t> bytes = io::ReadBytes(*checked);
-      md5 = FileCheckMd5(bytes.data(), bytes.size());
-    } catch (const io::IoError& readError) {
-      LogError(std::string("BundleFilesLegal ") + readError.what());
+    // Read in blocks: a packaged file may be far larger than the memory a device can spare.
+    const std::optional<std::string> digest = FileCheckMd5OfFile(*checked);
+    if (!digest) {
+      LogError("BundleFilesLegal filePath not read" + LogPrefix(path));
       return false;
     }
+    const std::string& md5 = *digest;
     const std::string listed = item.md5.value_or("");
     if (!item.md5 || !listed.starts_with(md5)) {
       LogError("BundleFilesLegal Mdt not Match" + LogPrefix(path) + " confire md5  " +

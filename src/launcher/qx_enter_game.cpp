@@ -74,7 +74,7 @@ platform::engine::Routine QXEnterGame::LoadAOT5(QXBaseMono& monoUtils) {
       const platform::web::WebResult& result = co_await request.Send();
       if (!result.ok) {
         loadResult = false;
-        LogError(result.error);
+        LogError(LogPrefix(result.error));
         QYUpdateTips::AOTLoadError(path);
         break;
       }
@@ -100,7 +100,7 @@ bool QXEnterGame::StartGameImp(QXBaseMono& monoUtils) {
     error = "unknown error";
   }
   // Without this the player would be left on the loading screen with no word of what failed.
-  LogError("EnterGame failed: " + error);
+  LogError("EnterGame failed: " + LogPrefix(error));
   QYUpdateTips::EnterGameFailed(RestartFrom(monoUtils));
   return false;
 }

@@ -114,11 +114,11 @@ void RuntimeSettings::CalcZoneID() {
   }
 
   const std::vector<CountryData> rows = LoadCountryTable();
-  LogInfo("1 country" + country);
+  LogInfo("1 country" + LogPrefix(country));
 
   if (country.empty()) {
     const std::string language = AsciiLower(DeviceLanguage());
-    LogInfo("curLanguage" + language);
+    LogInfo("curLanguage" + LogPrefix(language));
     const std::string wanted(Trim(language));
     std::int32_t best = -1;
     for (const CountryData& row : rows) {
@@ -131,7 +131,7 @@ void RuntimeSettings::CalcZoneID() {
       }
     }
   }
-  LogInfo("2 country" + country);
+  LogInfo("2 country" + LogPrefix(country));
 
   if (!country.empty()) {
     for (const CountryData& row : rows) {

@@ -37,6 +37,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/routine.h"
@@ -53,6 +54,11 @@ enum class AddressRules {
   kRemote,    // https, or http to a loopback host
   kPackaged,  // those, file:// and jar:file://
 };
+
+// True for the hosts plain http may reach: "localhost" (any case), 127.0.0.0/8 and ::1, an IPv6
+// literal with or without its brackets. Anything else, a name that merely resolves to a loopback
+// address included, needs https: the name is all a record's reader can vouch for.
+bool IsLoopbackHost(std::string_view host);
 
 class WebRequest {
  public:

@@ -458,6 +458,18 @@ TEST_F(WebRequestTest, AnswersBeyondTheirLimitFailWithoutBeingHeld) {
   EXPECT_TRUE(NoTransfersLeft());
 }
 
+TEST(LoopbackHostTest, OnlyLoopbackNamesAndLiteralsPass) {
+  for (const char* host : {"localhost", "LocalHost", "127.0.0.1", "127.255.0.9", "::1", "[::1]",
+                           "[0:0:0:0:0:0:0:1]"}) {
+    EXPECT_TRUE(IsLoopbackHost(host)) << host;
+  }
+  for (const char* host :
+       {"", "localhost.example", "mylocalhost", "128.0.0.1", "10.0.0.1", "0.0.0.0", "::", "[::2]",
+        "[::1", "::ffff:127.0.0.1", "127.0.0.1.", "localhost:80"}) {
+    EXPECT_FALSE(IsLoopbackHost(host)) << host;
+  }
+}
+
 TEST_F(WebRequestTest, AddressesAndRedirectsOutsideTheRulesAreRefused) {
   server.ServeText("/ok", "fine");
   server.ServeRedirect("/to-local", server.Url("/ok"));
