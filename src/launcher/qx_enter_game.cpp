@@ -70,7 +70,7 @@ platform::engine::Routine QXEnterGame::LoadAOT5(QXBaseMono& monoUtils) {
       const std::string path = MainIoUtils::StreamAssetsPath() + name;
       // The request is released at the end of each pass, also when the routine is destroyed.
       platform::web::WebRequest request = platform::web::WebRequest::Get(path, 0);
-      request.Allow(platform::web::AddressRules::kPackaged);
+      request.Allow(platform::web::AddressRules::kPackaged).LimitBody(MaxMetadataBytes);
       const platform::web::WebResult& result = co_await request.Send();
       if (!result.ok) {
         loadResult = false;

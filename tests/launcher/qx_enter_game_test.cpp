@@ -175,6 +175,20 @@ TEST_F(QXEnterGameTest, AMissingMetadataFileStopsTheLoopWithDialog1008) {
   EXPECT_FALSE(Entered());
 }
 
+TEST_F(QXEnterGameTest, AMetadataFileOverItsCapIsNotReadAndOpensDialog1008) {
+  WritePackage({{"WWW1.bytes", Metadata(1)},
+                {"WWW2.bytes", std::string(QXEnterGame::MaxMetadataBytes + 1, '\0')},
+                {"WWW3.bytes", Metadata(3)},
+                {"WWW4.bytes", Metadata(4)},
+                {"WWW5.bytes", Metadata(5)}});
+  WriteBundle(kCatalogue, ModuleImage());
+  QXEnterGame::StartGame(*mono);
+  ASSERT_TRUE(RunUntil([&] { return !Dialog().empty(); }));
+  EXPECT_NE(Dialog().find("1008"), std::string::npos) << Dialog();
+  EXPECT_EQ(HotCodeRuntime::MetadataLoaded(), (std::vector<std::string>{"aot1"}));
+  EXPECT_FALSE(Entered());
+}
+
 TEST_F(QXEnterGameTest, AMetadataResultOtherThanOkIsOnlyLogged) {
   WritePackage({{"WWW1.bytes", Metadata(1)},
                 {"WWW2.bytes", Metadata(1)},

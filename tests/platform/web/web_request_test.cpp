@@ -454,6 +454,13 @@ TEST_F(WebRequestTest, AnswersBeyondTheirLimitFailWithoutBeingHeld) {
       EXPECT_THAT(result.error, HasSubstr(row.error));
     }
   }
+  // A caller that names no bound still gets one.
+  const WebResult unbounded = Fetch(
+      std::move(WebRequest::Get("jar:file://" + liar.string() + "!/assets/bundle/VersionTemp", 10)
+                    .Allow(AddressRules::kPackaged)));
+  EXPECT_FALSE(unbounded.ok);
+  EXPECT_EQ(unbounded.error,
+            "answer larger than " + std::to_string(kDefaultBodyLimit) + " bytes refused");
   EXPECT_TRUE(endlessStopped);
   EXPECT_TRUE(NoTransfersLeft());
 }
