@@ -30,7 +30,7 @@ std::string DeviceLanguage() {
   try {
     return sdk::core::VelmoTool::deviceLanguage();
   } catch (const std::exception& error) {
-    LogError(std::string("deviceLanguage failed: ") + error.what());
+    LogError("deviceLanguage failed: " + LogPrefix(error.what()));
     return "";
   }
 }
@@ -96,7 +96,7 @@ std::vector<CountryData> RuntimeSettings::LoadCountryTable() {
   try {
     return platform::json::FromValue<std::vector<CountryData>>(platform::json::ParseStrict(*text));
   } catch (const platform::json::JsonError& error) {
-    LogError(std::string("Country table unreadable: ") + error.what());
+    LogError("Country table unreadable: " + LogPrefix(error.what()));
     return {};
   }
 }
