@@ -1,6 +1,5 @@
 #include "launcher/content_tool.h"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -22,6 +21,7 @@
 #include "platform/io/file_ops.h"
 #include "platform/json/record.h"
 #include "platform/json/strict_json.h"
+#include "platform/web/web_request.h"
 
 namespace launcher_app {
 
@@ -58,18 +58,6 @@ std::string UrlPart(CURLU* url, CURLUPart part) {
   std::string text = value;
   curl_free(value);
   return text;
-}
-
-bool IsLoopback(std::string host) {
-  host = Lower(std::move(host));
-  if (host == "localhost") return true;
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
-    host = host.substr(1, host.size() - 2);
-  }
-  in_addr v4{};
-  in6_addr v6{};
-  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-  return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
 // True when inner is folder or lies below it; both absolute and normal.
@@ -244,7 +232,7 @@ std::string BaseUrlRefusal(std::string_view url) {
     return "the base address \"" + text +
            "\" has a query or fragment, which file names would follow";
   }
-  if (scheme == "https" || (scheme == "http" && IsLoopback(host))) return "";
+  if (scheme == "https" || (scheme == "http" && platform::web::IsLoopbackHost(host))) return "";
   return refusal;
 }
 

@@ -182,7 +182,8 @@ What a published version must hold for the game to be entered (launcher-content 
                           --resources, published and listed in FileList
   SData/logo_36_ct.bytes  the game module: a file of --resources (this build runs only the
                           modules compiled into it, such as the sample game's)
-  WWW1.bytes..WWW5.bytes  the ahead-of-time metadata, in the package only: --packaged-only
+  WWW1.bytes..WWW5.bytes  the ahead-of-time metadata (each at most 64 MiB), in the package
+                          only: --packaged-only
   FileList, VersionTemp   the file list and version record, written by the tool into the
                           content folder and the package; version.json beside the folder is
                           the version service's answer.
@@ -201,13 +202,15 @@ Dialogs ("Error code N"; quit ends the run with exit code 2, confirm does as lis
   1003  too little free space for the downloads  check the space again
   1005  wiping the local bundle folder failed    wipe again
   1006  packaged version file unreadable         start the update again
+  1007  entering the game failed (catalogue,     wipe the store and start again
+        game module or root object)
   1008  ahead-of-time metadata unreadable        confirm quits too
   1009  file list request failed (not a 404)     request it again
   1010  every version-service address failed    ask again
   1011  local file list or a download missing   wipe the store and start again
   1012  downloads still fail after the retries   download the failed files again
   1020  version service failed at start-up      ask again
-  (1002, 1004 and 1007 exist, but no step raises them.)
+  (1002 and 1004 exist, but no step raises them.)
   Notice  a store update: confirm opens the store and the dialog stays open, so it is offered
           again (counted by --dialog-limit); the forced update's other button quits, the
           optional update's cancels and enters the game.

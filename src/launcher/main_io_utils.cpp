@@ -28,7 +28,7 @@ launcher::MainHttpCfg LoadHttpCfg() {
   try {
     return launcher::MainHttpCfg::FromJson(*text);
   } catch (const platform::json::JsonError& error) {
-    LogError(std::string("UrlPath unreadable: ") + error.what());
+    LogError("UrlPath unreadable: " + LogPrefix(error.what()));
     return {};
   }
 }

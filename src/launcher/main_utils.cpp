@@ -25,7 +25,8 @@ void MainHotList::LoadData(const std::string& data, const std::string& account) 
     respond = platform::json::FromValue<MainHotListRespond>(platform::json::ParseStrict(data));
   } catch (const platform::json::JsonError& error) {
     respond.reset();
-    LogError(fmt::format("load hot list 22 error {} data {}", error.what(), LogPrefix(data)));
+    LogError(
+        fmt::format("load hot list 22 error {} data {}", LogPrefix(error.what()), LogPrefix(data)));
     return;
   }
   if (respond->code != 0) {
@@ -62,13 +63,13 @@ MainHotList& MainUtils::TheMainHotList() {
 
 std::string MainUtils::GetAppDataPath() {
   std::string path = platform::io::Device::Current().PackagePath().string();
-  LogInfo(" MainUpdate ==== appDataPath 11 = " + path);
+  LogInfo(" MainUpdate ==== appDataPath 11 = " + LogPrefix(path));
   const std::string folder = std::filesystem::path(path).parent_path().string();
   for (const char* name : {"/split_base_assets.apk", "/tarnAssets.apk", "/split_tarnAssets.apk"}) {
     const std::string candidate = folder + name;
     if (platform::io::IsFile(candidate)) path = candidate;
   }
-  LogInfo(" MainUpdate ==== appDataPath 22 = " + path);
+  LogInfo(" MainUpdate ==== appDataPath 22 = " + LogPrefix(path));
   return path;
 }
 

@@ -117,7 +117,7 @@ void QXBaseMono::FreshVersion(const std::string& tag, const std::string& verson)
   auto* text = label->GetComponent<platform::ui::Text>();
   if (text == nullptr) return;
   text->text = tag + " " + verson;
-  LogInfo("V == " + text->text);
+  LogInfo("V == " + LogPrefix(text->text));
 }
 
 }  // namespace launcher

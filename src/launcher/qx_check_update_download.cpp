@@ -81,7 +81,7 @@ void QYUpdateResItemContent::OnDownRemonteFile(const std::filesystem::path& rece
     try {
       io::DeleteFile(received);
     } catch (const io::IoError& error) {
-      LogError(error.what());
+      LogError(LogPrefix(error.what()));
     }
     ToolsUI->OnDownLoadFile(shared_from_this(), false);
     return;
@@ -92,7 +92,7 @@ void QYUpdateResItemContent::OnDownRemonteFile(const std::filesystem::path& rece
       io::Move(received, *stored);
       written = io::IsFile(*stored);
     } catch (const io::IoError& error) {
-      LogError(error.what());
+      LogError(LogPrefix(error.what()));
     }
   }
   if (written) {
@@ -283,7 +283,7 @@ bool QXCheckUpdateUtil::TidyRes() {
     if (!steps) throw io::IoError(error);
     for (const TidyStep& step : *steps) RunTidyStep(step);
   } catch (const io::IoError& failure) {
-    LogError(std::string("TidyRes ") + failure.what());
+    LogError("TidyRes " + LogPrefix(failure.what()));
     QYUpdateTips::GetLocalFileListError(life_.Guard([this] { RestartFromScratch(); }));
     return false;
   }

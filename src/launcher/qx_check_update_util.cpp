@@ -149,7 +149,7 @@ void QXCheckUpdateUtil::OnDownLoadRemoteFileData_Step8(const std::string& txt, b
     std::optional<UpdateFileData> remote = UpdateFileData::TryParse(txt, &error);
     if (!remote) {
       // A list nobody can read is as good as none arriving: the request is asked again.
-      LogError("LoadRemoveFileList unreadable " + error);
+      LogError("LoadRemoveFileList unreadable " + LogPrefix(error));
       QYUpdateTips::GetRomateFileListError(retry);
       return;
     }

@@ -86,11 +86,11 @@ bool QXCopyToScardUtil::StartCopyRes_Step4_1_3() {
           !entry.name.starts_with(STREAMING_ASSETS_AA_DIR2)) {
         continue;
       }
-      LogInfo("  zipEntry.Name  " + entry.name);
+      LogInfo("  zipEntry.Name  " + LogPrefix(entry.name));
       CopyAndroidFile(entry.name, createdDirectories, MainIoUtils::BundlePath(), archive, entry);
     }
   } catch (const std::exception& error) {
-    LogError("==== IOException TARN_ANDROID = " + FullText(error));
+    LogError("==== IOException TARN_ANDROID = " + LogPrefix(FullText(error)));
     return false;
   }
   return true;

@@ -70,11 +70,11 @@ platform::engine::Routine QXEnterGame::LoadAOT5(QXBaseMono& monoUtils) {
       const std::string path = MainIoUtils::StreamAssetsPath() + name;
       // The request is released at the end of each pass, also when the routine is destroyed.
       platform::web::WebRequest request = platform::web::WebRequest::Get(path, 0);
-      request.Allow(platform::web::AddressRules::kPackaged);
+      request.Allow(platform::web::AddressRules::kPackaged).LimitBody(MaxMetadataBytes);
       const platform::web::WebResult& result = co_await request.Send();
       if (!result.ok) {
         loadResult = false;
-        LogError(result.error);
+        LogError(LogPrefix(result.error));
         QYUpdateTips::AOTLoadError(path);
         break;
       }
@@ -100,7 +100,7 @@ bool QXEnterGame::StartGameImp(QXBaseMono& monoUtils) {
     error = "unknown error";
   }
   // Without this the player would be left on the loading screen with no word of what failed.
-  LogError("EnterGame failed: " + error);
+  LogError("EnterGame failed: " + LogPrefix(error));
   QYUpdateTips::EnterGameFailed(RestartFrom(monoUtils));
   return false;
 }

@@ -42,6 +42,9 @@ class QXEnterGame {
   static constexpr const char* KeepNodePath = "PrefabsN/KeepNode.prefab";
 
   // "WWW1.bytes" to "WWW5.bytes", read from MainIoUtils::StreamAssetsPath in this order.
+  // The most bytes one metadata file of the package may have; a real one is a few MiB, so a
+  // larger entry is a broken package, not something to hold in memory.
+  static constexpr std::uint64_t MaxMetadataBytes = std::uint64_t{64} << 20;
   static const std::vector<std::string>& AotDllList();
 
   static void StartGame(QXBaseMono& monoUtils);

@@ -31,7 +31,7 @@ QXUpdateConfirm* ErrorDialog(std::int32_t code, QYUpdateTips::Action onRetry,
                              const std::string& logDetail = "",
                              const std::string& textDetail = "") {
   const DialogRow& row = RowOf(code);
-  LogError(std::string(row.logLine) + logDetail);
+  LogError(std::string(row.logLine) + LogPrefix(logDetail));
   const std::string text = std::string(Chinese() ? row.chinese : row.english) + textDetail;
   return QYUpdateTips::OpenConfirmUI(text, std::move(onRetry), true);
 }

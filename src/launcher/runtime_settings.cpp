@@ -30,7 +30,7 @@ std::string DeviceLanguage() {
   try {
     return sdk::core::VelmoTool::deviceLanguage();
   } catch (const std::exception& error) {
-    LogError(std::string("deviceLanguage failed: ") + error.what());
+    LogError("deviceLanguage failed: " + LogPrefix(error.what()));
     return "";
   }
 }
@@ -96,7 +96,7 @@ std::vector<CountryData> RuntimeSettings::LoadCountryTable() {
   try {
     return platform::json::FromValue<std::vector<CountryData>>(platform::json::ParseStrict(*text));
   } catch (const platform::json::JsonError& error) {
-    LogError(std::string("Country table unreadable: ") + error.what());
+    LogError("Country table unreadable: " + LogPrefix(error.what()));
     return {};
   }
 }
@@ -114,11 +114,11 @@ void RuntimeSettings::CalcZoneID() {
   }
 
   const std::vector<CountryData> rows = LoadCountryTable();
-  LogInfo("1 country" + country);
+  LogInfo("1 country" + LogPrefix(country));
 
   if (country.empty()) {
     const std::string language = AsciiLower(DeviceLanguage());
-    LogInfo("curLanguage" + language);
+    LogInfo("curLanguage" + LogPrefix(language));
     const std::string wanted(Trim(language));
     std::int32_t best = -1;
     for (const CountryData& row : rows) {
@@ -131,7 +131,7 @@ void RuntimeSettings::CalcZoneID() {
       }
     }
   }
-  LogInfo("2 country" + country);
+  LogInfo("2 country" + LogPrefix(country));
 
   if (!country.empty()) {
     for (const CountryData& row : rows) {

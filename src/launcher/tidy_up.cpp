@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "launcher/launcher_log.h"
 #include "platform/io/file_ops.h"
 
 namespace launcher {
@@ -91,12 +92,12 @@ std::optional<std::vector<TidyStep>> PlanTidyUp(const fs::path& bundle,
     const auto stored = entry.CheckedMd5Path(bundle);
     const auto target = entry.CheckedPath(bundle);
     if (!stored || !target || !io::IsFile(*stored)) {
-      return fail("missing " + (stored ? stored->string() : entry.md5.value_or("")));
+      return fail("missing " + LogPrefix(stored ? stored->string() : entry.md5.value_or("")));
     }
     const fs::path relative = fs::path(*entry.path).lexically_normal();
     if (relative.empty() || relative == "." || !relative.has_filename()) {
       // "." or "d/." would name a folder, the bundle folder itself among them.
-      return fail("not a file name: " + std::string(*entry.path));
+      return fail("not a file name: " + LogPrefix(*entry.path));
     }
     // Each folder above the target, from the top: a non-folder there blocks every one below.
     fs::path above;
@@ -112,7 +113,8 @@ std::optional<std::vector<TidyStep>> PlanTidyUp(const fs::path& bundle,
       if (last ? !folder : folder) continue;
       // A folder where the file goes, or a file (or link) where a folder is needed.
       if (IsOwnRecord(above) || (folder ? named.NamesBelow(above) : named.Names(above))) {
-        return fail("in the way of " + std::string(*entry.path) + ": " + above.generic_string());
+        return fail("in the way of " + LogPrefix(*entry.path) + ": " +
+                    LogPrefix(above.generic_string()));
       }
       cleared.insert(above.generic_string());
       steps.push_back(

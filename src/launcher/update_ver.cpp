@@ -54,7 +54,7 @@ void UpdateVer::LoadVersion(const std::string& ver) {
   try {
     MainVersionData = Read(ver);
   } catch (const platform::json::JsonError& error) {
-    LogError(fmt::format("ReadVersion {}ver {}", error.what(), LogPrefix(ver)));
+    LogError(fmt::format("ReadVersion {}ver {}", LogPrefix(error.what()), LogPrefix(ver)));
     MainVersionData = MainVersionDataN();
   }
 }
@@ -65,7 +65,7 @@ void UpdateVer::LoadRemoteVersion(const std::string& ver) {
     try {
       MainVersionData = Read(SkipByteOrderMark(ver));
     } catch (const platform::json::JsonError& error) {
-      LogError(fmt::format("ReadVersion {}", error.what()));
+      LogError(fmt::format("ReadVersion {}", LogPrefix(error.what())));
       MainVersionData = MainVersionDataN();
     }
   }

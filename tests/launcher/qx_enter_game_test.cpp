@@ -81,6 +81,30 @@ class QXEnterGameTest : public LauncherTest {
     io::WriteFile(bundle / "SData" / "logo_36_ct.bytes", module);
   }
 
+  // Starts the game over a package whose metadata file WWW<failing>.bytes cannot be loaded:
+  // those before it are loaded, no later one is tried, dialog 1008 names it, nothing is entered.
+  void ExpectTheLoopStopsWithDialog1008At(int failing) {
+    WriteBundle(kCatalogue, ModuleImage());
+    QXEnterGame::StartGame(*mono);
+    ASSERT_TRUE(RunUntil([&] { return !Dialog().empty(); }));
+    for (int i = 0; i < 20; ++i) player->Tick(0.02);
+    EXPECT_NE(Dialog().find("1008"), std::string::npos) << Dialog();
+    const std::string path =
+        MainIoUtils::StreamAssetsPath() + "WWW" + std::to_string(failing) + ".bytes";
+    EXPECT_EQ(Errors().back(), "Assets LoadError  " + path);
+    std::vector<std::string> loaded;
+    for (int i = 1; i < failing; ++i) loaded.push_back("aot" + std::to_string(i));
+    EXPECT_EQ(HotCodeRuntime::MetadataLoaded(), loaded);
+    const std::string next = "WWW" + std::to_string(failing + 1);
+    const std::vector<std::string> lines = Infos();
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [&](const std::string& l) { return l.find(next) != std::string::npos; }),
+        0);
+    EXPECT_FALSE(AssetCatalog::Initialized());
+    EXPECT_FALSE(Entered());
+  }
+
   // Ticks until done() or a bound of wall time (the package is read on the web worker).
   bool RunUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -159,20 +183,17 @@ TEST_F(QXEnterGameTest, AMissingMetadataFileStopsTheLoopWithDialog1008) {
                 {"WWW2.bytes", Metadata(2)},
                 {"WWW4.bytes", Metadata(4)},
                 {"WWW5.bytes", Metadata(5)}});
-  WriteBundle(kCatalogue, ModuleImage());
-  QXEnterGame::StartGame(*mono);
-  ASSERT_TRUE(RunUntil([&] { return !Dialog().empty(); }));
-  for (int i = 0; i < 20; ++i) player->Tick(0.02);
-  EXPECT_NE(Dialog().find("1008"), std::string::npos) << Dialog();
-  const std::string path = MainIoUtils::StreamAssetsPath() + "WWW3.bytes";
-  EXPECT_EQ(Errors().back(), "Assets LoadError  " + path);
-  EXPECT_EQ(HotCodeRuntime::MetadataLoaded(), (std::vector<std::string>{"aot1", "aot2"}));
-  const std::vector<std::string> lines = Infos();
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.find("WWW4") != std::string::npos; }),
-            0);
-  EXPECT_FALSE(AssetCatalog::Initialized());
-  EXPECT_FALSE(Entered());
+  ExpectTheLoopStopsWithDialog1008At(3);
+}
+
+// A real metadata file is a few MiB: a larger entry is refused before it is read.
+TEST_F(QXEnterGameTest, AMetadataFileOverItsCapIsNotReadAndOpensDialog1008) {
+  WritePackage({{"WWW1.bytes", Metadata(1)},
+                {"WWW2.bytes", std::string(QXEnterGame::MaxMetadataBytes + 1, '\0')},
+                {"WWW3.bytes", Metadata(3)},
+                {"WWW4.bytes", Metadata(4)},
+                {"WWW5.bytes", Metadata(5)}});
+  ExpectTheLoopStopsWithDialog1008At(2);
 }
 
 TEST_F(QXEnterGameTest, AMetadataResultOtherThanOkIsOnlyLogged) {

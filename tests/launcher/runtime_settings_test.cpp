@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "launcher/launcher_log.h"
 #include "launcher/launcher_resources.h"
 #include "launcher_test.h"
 #include "platform/process/process_state.h"
@@ -100,6 +101,23 @@ TEST_F(RuntimeSettingsTest, LogLinesOfTheLanguageAndCountryStages) {
   log->Clear();
   RuntimeSettings::CalcZoneID();
   EXPECT_EQ(EngineInfos(), std::vector<std::string>{"1 ServerZoneID2"});
+}
+
+// The language comes from the native side and the country from the version record: a line of
+// the zone stages carries only their bounded prefix.
+TEST_F(RuntimeSettingsTest, OutsideLanguageAndCountryReachTheLogBounded) {
+  const std::string huge(1 << 20, 'q');
+  for (bool fromRecord : {false, true}) {
+    SCOPED_TRACE(fromRecord ? "country" : "language");
+    log->Clear();
+    RuntimeSettings::ServerZoneID = -1;
+    player->Prefs().DeleteKey(RuntimeSettings::ZoneKey);
+    RuntimeSettings::country = fromRecord ? huge : "";
+    Language(fromRecord ? "en" : huge);
+    RuntimeSettings::CalcZoneID();
+    ASSERT_FALSE(EngineInfos().empty());
+    for (const std::string& line : EngineInfos()) EXPECT_LT(line.size(), 2 * kLogPrefixBytes);
+  }
 }
 
 TEST_F(RuntimeSettingsTest, NoRowOfThisGameStoresMinusOne) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/launcher_log.h"
 #include "launcher/main_io_utils.h"
 #include "launcher_test.h"
 #include "platform/io/file_ops.h"
@@ -19,6 +20,13 @@ using Kind = TidyStep::Kind;
 
 constexpr const char* kSumA = "0123456789abcdef0123456789abcdef";
 constexpr const char* kSumB = "fedcba9876543210fedcba9876543210";
+
+// A path of short segments longer than a log line's prefix.
+std::string LongPath() {
+  std::string path = "d";
+  for (int i = 0; i < 40; ++i) path += "/" + std::string(100, 'd');
+  return path;
+}
 
 class TidyUpTest : public launcher_testing::LauncherTest {
  protected:
@@ -71,6 +79,9 @@ TEST_F(TidyUpTest, StepsClearOnlyWhatTheNewListLeavesUnnamed) {
       {"no stored file", {}, {{"a", kSumB + std::string("0"), 1}}, {}, {}},
       {"the bundle folder itself", {{"keep", false}}, {{".", kSumA, 1}}, {}, {}},
       {"a folder by its dot", {{"d/keep", false}}, {{"d/.", kSumA, 1}}, {}, {}},
+      // The reasons go to the log: names from the list show only their bounded prefix.
+      {"a listed digest of a megabyte", {}, {{"a", std::string(1 << 20, 'f'), 1}}, {}, {}},
+      {"a deep folder by its dot", {}, {{LongPath() + "/.", kSumA, 1}}, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,6 +105,7 @@ TEST_F(TidyUpTest, StepsClearOnlyWhatTheNewListLeavesUnnamed) {
     if (c.steps.empty()) {
       EXPECT_FALSE(steps);
       EXPECT_FALSE(error.empty());
+      EXPECT_LT(error.size(), 2 * kLogPrefixBytes);
       for (const Existing& e : c.existing) EXPECT_TRUE(io::IsFile(Bundle() / e.path)) << e.path;
       continue;
     }

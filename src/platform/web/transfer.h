@@ -23,7 +23,7 @@ struct Transfer {
   std::string contentType;
   int timeoutSeconds = 0;
   AddressRules rules = AddressRules::kRemote;
-  std::uint64_t maxBodyBytes = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t maxBodyBytes = kDefaultBodyLimit;
   std::filesystem::path saveTo;  // empty: the body is held in memory
 
   // Main thread only.

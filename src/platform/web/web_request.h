@@ -37,6 +37,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/routine.h"
@@ -54,6 +55,15 @@ enum class AddressRules {
   kPackaged,  // those, file:// and jar:file://
 };
 
+// The body bound of a request that sets none with LimitBody: more than any text or packaged
+// file the system reads, far less than a device's memory.
+inline constexpr std::uint64_t kDefaultBodyLimit = std::uint64_t{64} << 20;
+
+// True for the hosts plain http may reach: "localhost" (any case), 127.0.0.0/8 and ::1, an IPv6
+// literal with or without its brackets. Anything else, a name that merely resolves to a loopback
+// address included, needs https: the name is all a record's reader can vouch for.
+bool IsLoopbackHost(std::string_view host);
+
 class WebRequest {
  public:
   // A GET; timeoutSeconds <= 0 sets no time-out of its own (the stall rule still holds).
@@ -69,7 +79,7 @@ class WebRequest {
   ~WebRequest();  // Dispose
 
   // Before Send (std::logic_error afterwards): the addresses allowed (kRemote by default), and
-  // the most body bytes accepted (no bound by default).
+  // the most body bytes accepted (kDefaultBodyLimit by default).
   WebRequest& Allow(AddressRules rules);
   WebRequest& LimitBody(std::uint64_t maxBytes);
   // Writes the body to file as it arrives instead of holding it (file is created or truncated;

@@ -454,8 +454,27 @@ TEST_F(WebRequestTest, AnswersBeyondTheirLimitFailWithoutBeingHeld) {
       EXPECT_THAT(result.error, HasSubstr(row.error));
     }
   }
+  // A caller that names no bound still gets one.
+  const WebResult unbounded = Fetch(
+      std::move(WebRequest::Get("jar:file://" + liar.string() + "!/assets/bundle/VersionTemp", 10)
+                    .Allow(AddressRules::kPackaged)));
+  EXPECT_FALSE(unbounded.ok);
+  EXPECT_EQ(unbounded.error,
+            "answer larger than " + std::to_string(kDefaultBodyLimit) + " bytes refused");
   EXPECT_TRUE(endlessStopped);
   EXPECT_TRUE(NoTransfersLeft());
+}
+
+TEST(LoopbackHostTest, OnlyLoopbackNamesAndLiteralsPass) {
+  for (const char* host : {"localhost", "LocalHost", "127.0.0.1", "127.255.0.9", "::1", "[::1]",
+                           "[0:0:0:0:0:0:0:1]"}) {
+    EXPECT_TRUE(IsLoopbackHost(host)) << host;
+  }
+  for (const char* host :
+       {"", "localhost.example", "mylocalhost", "128.0.0.1", "10.0.0.1", "0.0.0.0", "::", "[::2]",
+        "[::1", "::ffff:127.0.0.1", "127.0.0.1.", "localhost:80"}) {
+    EXPECT_FALSE(IsLoopbackHost(host)) << host;
+  }
 }
 
 TEST_F(WebRequestTest, AddressesAndRedirectsOutsideTheRulesAreRefused) {
