@@ -11,6 +11,7 @@
 // without a callback; one that returns a value then gives a value-initialised one.
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
