@@ -32,7 +32,9 @@ struct Transfer {
   bool done = false;
   WebResult result;
   std::weak_ptr<Core> core;
-  // The main thread of the player that sent it: the result is posted there.
+
+  // Set by Submit before the worker sees the transfer: the main thread of the player that sent
+  // it, where the worker posts the result.
   engine::MainThreadPoster home;
 
   // Set by the main thread, read by the worker.
