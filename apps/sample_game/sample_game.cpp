@@ -5,6 +5,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/player.h"
 #include "platform/hotcode/hot_code_runtime.h"
+#include "platform/process/stored_call.h"
 #include "sdk/core/velmo_event_report.h"
 #include "sdk/core/velmo_tool.h"
 
@@ -56,7 +57,7 @@ void GameMain::Start() {
        << sdk::core::VelmoTool::deviceLanguage() << std::endl;
   sdk::core::VelmoEventReport::reportLevel(1);
   out_ << "  reported level 1 to event reporting" << std::endl;
-  if (onRunning_) onRunning_();
+  platform::CallStored(onRunning_);
 }
 
 }  // namespace sample_game

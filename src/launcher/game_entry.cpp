@@ -4,6 +4,7 @@
 
 #include "launcher/qx_enter_game.h"
 #include "platform/process/process_state.h"
+#include "platform/process/stored_call.h"
 
 namespace launcher {
 
@@ -21,9 +22,8 @@ Entry& TheEntry() {
 }  // namespace
 
 void GameEntry::Enter(QXBaseMono& monoUtils) {
-  // A copy: entering may replace the hook.
-  const GameEntry::Hook hook = TheEntry().hook;
-  if (hook) hook(monoUtils);
+  // Entering may replace the hook.
+  platform::CallStored(TheEntry().hook, monoUtils);
 }
 
 void GameEntry::SetHook(Hook hook) { TheEntry().hook = std::move(hook); }

@@ -5,6 +5,7 @@
 #include "launcher/runtime_settings.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/player.h"
+#include "platform/process/stored_call.h"
 #include "platform/ui/ui_elements.h"
 
 namespace launcher {
@@ -56,9 +57,8 @@ void QXUpdateConfirm::OnConfirm() {
     OnQuitGame();
     return;
   }
-  // A copy: the action may open another dialog or re-initialise this one.
-  const Action action = m_OnConfirm;
-  action();
+  // The action may open another dialog or re-initialise this one.
+  platform::CallStored(m_OnConfirm);
   if (m_ConfirmCloseUI) {
     m_OnConfirm = nullptr;
     player().Destroy(gameObject());
@@ -70,8 +70,7 @@ void QXUpdateConfirm::OnCancel() {
     OnQuitGame();
     return;
   }
-  const Action action = m_CancelConfirm;
-  action();
+  platform::CallStored(m_CancelConfirm);
   player().Destroy(gameObject());
 }
 

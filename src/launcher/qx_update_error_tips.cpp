@@ -7,8 +7,15 @@ namespace launcher {
 
 void QXUpdateErrorTips::Awake() {
   InitDSPStyle();
-  hookId_ = player().Log().AddHook(
-      [this](const platform::engine::LogLine& line) { DebugHandle(line.text, "", line.level); });
+  platform::engine::Player& owner = player();
+  hookId_ = owner.Log().AddHook(
+      [this, &owner, poster = owner.Poster()](const platform::engine::LogLine& line) {
+        if (owner.IsMainThread()) {
+          DebugHandle(line.text, "", line.level);
+          return;
+        }
+        poster.Post(life_.Guard([this, line] { DebugHandle(line.text, "", line.level); }));
+      });
 }
 
 void QXUpdateErrorTips::OnDestroy() {
@@ -34,7 +41,6 @@ void QXUpdateErrorTips::AppendLogDSP(const std::string& logString, const std::st
                                      platform::engine::LogLevel type) {
   using platform::engine::LogLevel;
   if (logString.empty() || (type != LogLevel::kError && type != LogLevel::kException)) return;
-  std::lock_guard lock(mutex_);
   if (!isDSPError_ || !outputInfos_.empty()) return;
   outputInfos_.push_back(logString);
   outputInfos_.push_back(stackTrace);
@@ -43,19 +49,14 @@ void QXUpdateErrorTips::AppendLogDSP(const std::string& logString, const std::st
 void QXUpdateErrorTips::OnGUI() { DisplayError(); }
 
 void QXUpdateErrorTips::DisplayError() {
-  std::vector<std::string> infos;
-  {
-    std::lock_guard lock(mutex_);
-    if (!isDSPError_ || outputInfos_.empty()) return;
-    infos = outputInfos_;
-  }
+  if (!isDSPError_ || outputInfos_.empty()) return;
+  const std::vector<std::string> infos = outputInfos_;
   using platform::ui::Gui;
   const bool close = Gui::Button({0, 0, 200, lineHeight}, "ErrorClose");
   const bool clean = Gui::Button({250, 0, 200, lineHeight}, "ErrorClean");
   const auto width = static_cast<float>(platform::device::DeviceInfo::Instance().ScreenWidth());
   Gui::Label({0, lineHeight, width, lineHeight}, infos[0], errorStyle_);
   Gui::Label({0, 2 * lineHeight, width, lineHeight}, infos[1], errorStyle_);
-  std::lock_guard lock(mutex_);
   if (close) {
     outputInfos_.clear();
     isDSPError_ = false;
@@ -64,14 +65,8 @@ void QXUpdateErrorTips::DisplayError() {
   }
 }
 
-std::vector<std::string> QXUpdateErrorTips::OutputInfos() const {
-  std::lock_guard lock(mutex_);
-  return outputInfos_;
-}
+std::vector<std::string> QXUpdateErrorTips::OutputInfos() const { return outputInfos_; }
 
-bool QXUpdateErrorTips::IsDSPError() const {
-  std::lock_guard lock(mutex_);
-  return isDSPError_;
-}
+bool QXUpdateErrorTips::IsDSPError() const { return isDSPError_; }
 
 }  // namespace launcher

@@ -6,14 +6,17 @@
 //   if (!RuntimeSettings::Release) root.AddComponent<QXUpdateErrorTips>();
 //
 // Only error and exception lines with a text are caught (never warnings or info). The log hook
-// is added at creation and removed when the component is destroyed. The engine's log lines
-// carry no stack trace here, so the second row stays empty.
+// is added at creation and removed when the component is destroyed. A line written on the
+// main thread is caught at once; one written on another thread (a web transfer, a socket) is
+// handed to the main thread (Player::Poster) and caught at the start of the next frame, so the
+// overlay's state is the main thread's alone. The engine's log lines carry no stack trace
+// here, so the second row stays empty.
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "launcher/life_token.h"
 #include "platform/engine/component.h"
 #include "platform/engine/log_hub.h"
 #include "platform/ui/gui.h"
@@ -42,13 +45,12 @@ class QXUpdateErrorTips : public platform::engine::Component {
  private:
   void InitDSPStyle();
 
-  // Log lines may be written on any thread; the hook and the GUI pass meet under this lock.
-  mutable std::mutex mutex_;
   std::vector<std::string> outputInfos_;
   bool isDSPError_ = true;
   platform::ui::GuiStyle normalStyle_;
   platform::ui::GuiStyle errorStyle_;
   int hookId_ = 0;
+  LifeToken life_;  // a line handed over after the overlay is gone finds nobody
 };
 
 }  // namespace launcher

@@ -10,6 +10,7 @@
 #include "launcher/launcher_log.h"
 #include "launcher/text_pieces.h"
 #include "platform/process/process_state.h"
+#include "platform/process/stored_call.h"
 
 namespace launcher {
 
@@ -89,7 +90,7 @@ Versions Versions::FromString(std::string_view define) {
 
 std::string Versions::ToVersionString() {
   if (Build == 0) {
-    const std::time_t now = Clock().clock();
+    const std::time_t now = platform::CallStored(Clock().clock);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];

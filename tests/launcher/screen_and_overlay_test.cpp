@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "launcher/qx_ui_adapter.h"
 #include "launcher/qx_update_error_tips.h"
@@ -160,6 +162,33 @@ TEST_F(OverlayTest, ADestroyedOverlayLeavesTheLogAlone) {
   // Under the sanitizers a hook left behind would touch freed memory here.
   player->Log().Error("after");
   EXPECT_EQ(Errors(), std::vector<std::string>{"after"});
+}
+
+// Lines written on other threads (a web transfer, a debugging socket) reach the overlay on the
+// main thread, in the next frame.
+TEST_F(OverlayTest, AnErrorFromAnotherThreadIsCaughtInTheNextFrame) {
+  std::thread([this] { player->Log().Error("worker"); }).join();
+  EXPECT_TRUE(overlay->OutputInfos().empty());
+  player->Tick(0.01);
+  EXPECT_EQ(overlay->OutputInfos(), (std::vector<std::string>{"worker", ""}));
+}
+
+TEST_F(OverlayTest, AnErrorHandedOverAsTheOverlayGoesFindsNobody) {
+  // In one frame: another thread writes an error (handed to the next frame), then the overlay
+  // is destroyed; its memory goes at the end of that frame, before the line is delivered.
+  struct Farewell : platform::engine::Component {
+    QXUpdateErrorTips* overlay = nullptr;
+    void Update(double) override {
+      platform::engine::Player& owner = player();
+      std::thread([&owner] { owner.Log().Error("late"); }).join();
+      owner.Destroy(overlay->gameObject());
+      owner.Destroy(gameObject());
+    }
+  };
+  player->CreateObject("Farewell").AddComponent<Farewell>().overlay = overlay;
+  player->Tick(0.01);
+  player->Tick(0.01);  // under the sanitizers an unguarded hand-over touches freed memory here
+  EXPECT_EQ(Errors(), std::vector<std::string>{"late"});
 }
 
 }  // namespace

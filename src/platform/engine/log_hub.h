@@ -21,9 +21,11 @@ struct LogLine {
 // a time, under the hub's lock.
 //
 // Any thread may write a line (a web transfer's worker, a debugging socket's task), so a hook
-// runs on whichever thread wrote it and must only enqueue: copy the line into its own locked
-// queue, or hand it to the main thread with Player::Post. A hook never touches the scene, the
-// bridge or any other main-thread state, and never waits for another thread.
+// runs on whichever thread wrote it. A hook that acts on the line hands it to the main thread
+// through the player's MainThreadPoster (player.h: the one way); only a capture that merely
+// records lines keeps them under a lock of its own (LogCapture). A hook never touches the
+// scene, the bridge or any other main-thread state off the main thread, and never waits for
+// another thread.
 class LogHub {
  public:
   using Hook = std::function<void(const LogLine&)>;

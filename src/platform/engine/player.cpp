@@ -38,6 +38,14 @@ Player::~Player() {
   }
   pendingDestroy_.clear();
   graveyard_.clear();
+  // Threads that still hold a poster post into nothing from here on; the tasks that wait are
+  // destroyed outside the lock (they may hold what posts again).
+  std::vector<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(posted_->mutex);
+    posted_->open = false;
+    dropped.swap(posted_->tasks);
+  }
   current_.store(nullptr);
 }
 
@@ -92,8 +100,11 @@ void Player::RunQueued() {
   std::vector<std::function<void()>> tasks;
   std::vector<Message> messages;
   {
+    std::lock_guard lock(posted_->mutex);
+    tasks.swap(posted_->tasks);
+  }
+  {
     std::lock_guard lock(queueMutex_);
-    tasks.swap(posted_);
     messages.swap(messages_);
   }
   for (auto& task : tasks) RunGuarded(task);
@@ -157,8 +168,15 @@ void Player::RunEndPhase() {
 
 void Player::Post(std::function<void()> task) {
   if (!task) throw std::invalid_argument("Post: empty task");
-  std::lock_guard lock(queueMutex_);
-  posted_.push_back(std::move(task));
+  Poster().Post(std::move(task));
+}
+
+bool MainThreadPoster::Post(std::function<void()> task) const {
+  if (!queue_ || !task) return false;
+  std::lock_guard lock(queue_->mutex);
+  if (!queue_->open) return false;
+  queue_->tasks.push_back(std::move(task));
+  return true;
 }
 
 GameObject& Player::CreateObject(std::string name) {

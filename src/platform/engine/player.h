@@ -23,6 +23,31 @@
 
 namespace platform::engine {
 
+// The one way work made on another thread reaches the main thread: Player::Post, or, for a
+// thread that may outlive the player (the web worker, a socket thread), the MainThreadPoster
+// that Player::Poster gives, taken on the main thread. Web results and the log lines a hook
+// hands over (the error overlay) come this way. A task runs at the start of the player's next
+// Tick, guarded; posted once the player is gone, it is dropped unrun. The debugging channel
+// keeps its own bounded queue of received requests, which the main thread takes one a frame:
+// reading from the socket pauses while it is full, which a push into the player cannot do.
+class MainThreadPoster {
+ public:
+  // Posts nowhere (every Post returns false).
+  MainThreadPoster() = default;
+  // Thread-safe. False when the task was dropped: no player, or its player is gone.
+  bool Post(std::function<void()> task) const;
+
+ private:
+  friend class Player;
+  struct Queue {
+    std::mutex mutex;
+    bool open = true;
+    std::vector<std::function<void()>> tasks;
+  };
+  explicit MainThreadPoster(std::shared_ptr<Queue> queue) : queue_(std::move(queue)) {}
+  std::shared_ptr<Queue> queue_;
+};
+
 // The headless engine player: scene, clock, main-thread queue and log hub. One per process at a
 // time. Its main thread is the thread that made it; everything except Post, SendMessage and
 // Log() is main-thread only, which debug and test builds check (main_thread.h).
@@ -73,8 +98,11 @@ class Player {
   // std::logic_error when called from inside a frame.
   void Tick(double seconds);
 
-  // Thread-safe: the task runs at the start of the next Tick (guarded).
+  // Thread-safe: the task runs at the start of the next Tick (guarded). Throws
+  // std::invalid_argument for an empty task.
   void Post(std::function<void()> task);
+  // A handle that posts to this player and drops its tasks once the player is gone.
+  MainThreadPoster Poster() const { return MainThreadPoster(posted_); }
 
   GameObject& CreateObject(std::string name);
   // First active object with that name, in creation order; "a/b/c" is a path from a root object a
@@ -146,8 +174,9 @@ class Player {
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<GameObject*> pendingDestroy_;
 
+  const std::shared_ptr<MainThreadPoster::Queue> posted_ =
+      std::make_shared<MainThreadPoster::Queue>();
   std::mutex queueMutex_;
-  std::vector<std::function<void()>> posted_;
   std::vector<Message> messages_;
 
   static std::atomic<Player*> current_;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/process/stored_call.h"
 namespace platform::gpu {
 
 void CullingGroup::SetBoundingSpheres(std::vector<BoundingSphere> spheres) {
@@ -60,7 +61,7 @@ void CullingGroup::Update() {
     event.isVisible = state.visible;
     const bool changed =
         event.currentDistance != event.previousDistance || event.isVisible != event.wasVisible;
-    if (changed && onStateChanged) onStateChanged(event);
+    if (changed) CallStored(onStateChanged, event);
   }
 }
 

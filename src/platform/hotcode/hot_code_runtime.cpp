@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/process/process_state.h"
+#include "platform/process/stored_call.h"
 
 namespace platform::hotcode {
 
@@ -118,7 +119,7 @@ void HotCodeRuntime::LoadAssembly(std::span<const std::uint8_t> bytes) {
                        "\" differs from the one in this program");
   }
   if (entry.loaded) return;
-  if (entry.module.load) entry.module.load();
+  CallStored(entry.module.load);
   entry.loaded = true;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // ProcessState and ProcessWide<T>: process-wide state that tests can put back to its start.
 //
-// Every piece of static state in the system (a lazily made singleton, a switch, a registry)
-// registers how to reset itself, once, the first time it is used. Tests and benchmarks call
-// the one ResetAllForTests() to start from a clean process, whatever layer the state lives in.
+// The one way process-wide state is put back for tests: every piece of static state in the
+// system (a lazily made singleton, a switch, a registry) is a ProcessWide, or registers one
+// OnReset action, once, the first time it is used (or when its file's statics are made). Tests
+// and benchmarks call the one ResetAllForTests() to start from a clean process, whatever layer
+// the state lives in. State that must not go back (the shader property ids, which callers
+// keep in statics of their own) says so where it is made.
 //
 //   class Pool { ... };
 //   Pool& ThePool() { static ProcessWide<Pool> pool; return pool.Get(); }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/player.h"
 #include "platform/web/web_request.h"
 #include "platform/web/web_result.h"
 
@@ -32,6 +33,10 @@ struct Transfer {
   WebResult result;
   std::weak_ptr<Core> core;
 
+  // Set by Submit before the worker sees the transfer: the main thread of the player that sent
+  // it, where the worker posts the result.
+  engine::MainThreadPoster home;
+
   // Set by the main thread, read by the worker.
   std::atomic<bool> disposed{false};
 };
@@ -40,7 +45,8 @@ struct Transfer {
 void Submit(const std::shared_ptr<Transfer>& transfer);
 // Tells the worker a disposed transfer may be dropped.
 void Cancel(Transfer& transfer);
-// Moves every finished result to its transfer (main thread).
-void Drain(Transfer& transfer);
+// Fails a transfer whose client went away (a test reset) before its result arrived (main
+// thread).
+void NoticeShutdown(Transfer& transfer);
 
 }  // namespace platform::web::detail

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/player.h"
 #include "platform/process/process_state.h"
 #include "platform/web/transfer.h"
 #include "platform/web/web_request.h"
@@ -232,7 +233,6 @@ struct Core {
   mutable std::mutex mutex;
   WebSettings settings;
   std::deque<std::shared_ptr<Transfer>> incoming;
-  std::vector<std::pair<std::shared_ptr<Transfer>, WebResult>> finished;
   bool stop = false;
   std::atomic<std::size_t> active{0};
   CURLM* multi = nullptr;
@@ -351,9 +351,12 @@ void Core::Start() {
 void Core::Wake() { curl_multi_wakeup(multi); }
 
 void Core::Complete(const std::shared_ptr<Transfer>& transfer, WebResult result) {
-  {
-    std::lock_guard lock(mutex);
-    if (!transfer->disposed) finished.emplace_back(transfer, std::move(result));
+  if (!transfer->disposed) {
+    transfer->home.Post([transfer, result = std::move(result)]() mutable {
+      if (transfer->disposed || transfer->done) return;
+      transfer->result = std::move(result);
+      transfer->done = true;
+    });
   }
   --active;
 }
@@ -591,6 +594,7 @@ class WebClient::Impl {
 namespace detail {
 
 void Submit(const std::shared_ptr<Transfer>& transfer) {
+  transfer->home = engine::Player::Current().Poster();
   auto& client = WebClient::Instance();
   std::shared_ptr<Core> core = client.impl().core;
   transfer->core = core;
@@ -607,25 +611,11 @@ void Cancel(Transfer& transfer) {
   if (auto core = transfer.core.lock()) core->Wake();
 }
 
-void Drain(Transfer& transfer) {
-  std::shared_ptr<Core> core = transfer.core.lock();
-  if (!core) {
-    // The client went away (a test reset) before the result arrived.
-    if (!transfer.done && transfer.sent && !transfer.disposed) {
-      transfer.result = Failure(0, "the web client was shut down");
-      transfer.done = true;
-    }
-    return;
-  }
-  std::vector<std::pair<std::shared_ptr<Transfer>, WebResult>> results;
-  {
-    std::lock_guard lock(core->mutex);
-    results.swap(core->finished);
-  }
-  for (auto& [finished, result] : results) {
-    if (finished->disposed) continue;
-    finished->result = std::move(result);
-    finished->done = true;
+void NoticeShutdown(Transfer& transfer) {
+  if (!transfer.core.expired()) return;
+  if (!transfer.done && transfer.sent && !transfer.disposed) {
+    transfer.result = Failure(0, "the web client was shut down");
+    transfer.done = true;
   }
 }
 

@@ -2,9 +2,10 @@
 // WebClient: the one worker thread that runs every web transfer of the process (libcurl's multi
 // interface), and its settings.
 //
-// Requests (web_request.h) are queued to the worker; finished results wait in a locked queue
-// until the main thread picks them up. The worker starts with the first request; a test reset
-// (platform::ProcessState) stops it, aborting what is under way.
+// Requests (web_request.h) are queued to the worker; a finished result is posted to the main
+// thread of the player that sent it (MainThreadPoster, player.h) and lands in the next Tick. The
+// worker starts with the first request; a test reset (platform::ProcessState) stops it, aborting
+// what is under way.
 //
 //   platform::web::WebSettings settings;
 //   settings.stallTimeout = std::chrono::milliseconds(200);   // tests shorten it
@@ -40,7 +41,8 @@ class WebClient {
 
   void Configure(WebSettings settings);
   WebSettings Settings() const;
-  // Transfers queued or running on the worker (finished ones not yet picked up excluded).
+  // Transfers queued or running on the worker (finished ones whose result waits for a Tick
+  // excluded).
   std::size_t ActiveTransfers() const;
 
   // Internal: used by WebRequest.

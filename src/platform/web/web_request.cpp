@@ -66,14 +66,14 @@ WebRequest& WebRequest::SaveBodyTo(std::filesystem::path file) {
 WebRequest& WebRequest::Send() {
   if (!transfer_ || transfer_->disposed) throw std::logic_error("Send on a disposed request");
   if (transfer_->sent) throw std::logic_error("request sent twice: " + transfer_->url);
+  detail::Submit(transfer_);  // first: it throws without a player
   transfer_->sent = true;
-  detail::Submit(transfer_);
   return *this;
 }
 
 bool WebRequest::IsDone() const {
   if (!transfer_ || transfer_->disposed || !transfer_->sent) return false;
-  if (!transfer_->done) detail::Drain(*transfer_);
+  if (!transfer_->done) detail::NoticeShutdown(*transfer_);
   return transfer_->done;
 }
 
@@ -104,7 +104,7 @@ void WebRequest::Awaiter::await_suspend(engine::Routine::Handle handle) const {
   // The check holds the transfer, not the request object, which may move.
   engine::WaitUntil wait{[transfer = request.transfer_] {
     if (transfer->disposed) return false;
-    if (!transfer->done) detail::Drain(*transfer);
+    if (!transfer->done) detail::NoticeShutdown(*transfer);
     return transfer->done;
   }};
   wait.await_suspend(handle);

@@ -1,11 +1,11 @@
 #pragma once
 // WebRequest: one HTTP(S), file:// or jar: fetch, owned by the code that waits for it.
 //
-// The transfer runs on the web client's worker thread; its result is handed to the main thread
-// and becomes visible there in a frame (when a waiting routine is checked, or IsDone is called),
-// never from the worker. Destroying or disposing a request aborts its transfer and it delivers
-// nothing, so a routine frame that holds the request and dies with its component (destroyed
-// object) ends the transfer cleanly.
+// The transfer runs on the web client's worker thread; its result is posted to the main thread
+// (Player::Poster) and becomes visible there at the start of a frame, never from the worker.
+// Send needs a player (std::logic_error without one). Destroying or disposing a request aborts its
+// transfer and it delivers nothing, so a routine frame that holds the request and dies with its
+// component (destroyed object) ends the transfer cleanly.
 //
 // Addresses: https:// (certificates and host names checked) and http:// to loopback hosts only.
 // A request whose address the caller built itself from the installed package may also read

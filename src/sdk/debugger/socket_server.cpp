@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/process/process_state.h"
+#include "platform/process/stored_call.h"
 #include "sdk/debugger/channel_log.h"
 #include "sdk/debugger/send_queue.h"
 
@@ -67,7 +68,7 @@ SocketServer::State& SocketServer::TheState() {
 
 std::int64_t SocketServer::GetTimeSpan() {
   State& st = TheState();
-  if (st.clock) return st.clock();
+  if (st.clock) return platform::CallStored(st.clock);
   return std::chrono::round<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();

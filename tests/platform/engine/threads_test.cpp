@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -95,6 +96,28 @@ TEST(MainThreadCheckTest, OnlyTheMakingThreadIsTheMainThread) {
   bool elsewhere = true;
   OnAnotherThread([&] { elsewhere = player.IsMainThread(); });
   EXPECT_FALSE(elsewhere);
+}
+
+// The web worker and the socket threads keep a poster that may outlive the player it came from.
+TEST(MainThreadPosterTest, PostsIntoTheNextTickAndIntoNothingOnceThePlayerIsGone) {
+  int ran = 0;
+  MainThreadPoster poster;
+  EXPECT_FALSE(poster.Post([&] { ++ran; }));
+  const auto held = std::make_shared<int>(0);
+  {
+    Player player;
+    poster = player.Poster();
+    OnAnotherThread([&] { EXPECT_TRUE(poster.Post([&] { ++ran; })); });
+    EXPECT_EQ(ran, 0);
+    player.Tick(0.01);
+    EXPECT_EQ(ran, 1);
+    OnAnotherThread([&] { EXPECT_TRUE(poster.Post([&ran, held] { ++ran; })); });
+  }
+  EXPECT_EQ(held.use_count(), 1) << "the task left waiting went with its player";
+  EXPECT_FALSE(poster.Post([&] { ++ran; }));
+  Player next;
+  next.Tick(0.01);
+  EXPECT_EQ(ran, 1);
 }
 
 }  // namespace

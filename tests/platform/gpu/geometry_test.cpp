@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/engine/player.h"
 #include "platform/gpu/culling_group.h"
 #include "platform/gpu/math.h"
@@ -100,6 +103,23 @@ TEST(GeometryTest, CullingGroupSortsSpheresIntoBandsAndReportsChanges) {
   EXPECT_TRUE(events.empty());
   EXPECT_THROW(group.GetDistance(3), std::out_of_range);
   group.Dispose();
+  EXPECT_TRUE(group.disposed());
+}
+
+// The game's listener may end the group from inside its own call (a scene that unloads on the
+// event): the listener being run must stay alive until it returns.
+TEST(GeometryTest, CullingGroupListenerMayDisposeTheGroupInsideItsCall) {
+  platform::gpu::CullingGroup group;
+  group.SetBoundingSpheres({{{5, 0, 0}, 1}});
+  std::vector<std::string> seen;
+  group.onStateChanged = [&group, &seen, tag = std::string(64, 'x')](const auto& e) {
+    group.Dispose();
+    seen.push_back(tag + std::to_string(e.index));
+  };
+  group.SetVisible(0, false);
+  group.Update();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], std::string(64, 'x') + "0");
   EXPECT_TRUE(group.disposed());
 }
 
