@@ -4,17 +4,12 @@
 
 #include "bridge/json_codec.h"
 #include "bridge/secret_mask.h"
-#include "platform/engine/player.h"
+#include "platform/engine/engine_log.h"
 #include "platform/json/strict_json.h"
 
 namespace bridge {
 
 namespace {
-
-platform::engine::LogHub* Hub() {
-  platform::engine::Player* player = platform::engine::Player::CurrentOrNull();
-  return player == nullptr ? nullptr : &player->Log();
-}
 
 std::string Indented(const platform::json::Value& value) {
   return MaskSecretsInText(platform::json::WriteIndented(value));
@@ -25,11 +20,11 @@ std::string Indented(const platform::json::Value& value) {
 void SDKLog::SetLogEnabled(bool enabled) { _switch.Get().enabled = enabled; }
 
 void SDKLog::WriteInfo(std::string_view line) {
-  if (auto* hub = Hub()) hub->Info(line);
+  platform::engine::WriteLog(platform::engine::LogLevel::kInfo, line);
 }
 
 void SDKLog::WriteError(std::string_view line) {
-  if (auto* hub = Hub()) hub->Error(line);
+  platform::engine::WriteLog(platform::engine::LogLevel::kError, line);
 }
 
 void SDKLog::Log(std::string_view message) {

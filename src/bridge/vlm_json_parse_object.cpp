@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "bridge/secret_mask.h"
-#include "platform/engine/player.h"
+#include "platform/engine/engine_log.h"
 
 namespace bridge {
 
@@ -32,9 +32,8 @@ std::string ToCamelCase(std::string_view name) {
 namespace vlm_internal {
 
 void LogFromJsonError(std::string_view what) {
-  if (platform::engine::Player* player = platform::engine::Player::CurrentOrNull()) {
-    player->Log().Info(fmt::format("FromJson error: {0}", MaskSecretsInText(what)));
-  }
+  platform::engine::WriteLog(platform::engine::LogLevel::kInfo,
+                             fmt::format("FromJson error: {0}", MaskSecretsInText(what)));
 }
 
 }  // namespace vlm_internal

@@ -2,21 +2,16 @@
 
 #include <fmt/core.h>
 
-#include "platform/engine/player.h"
+#include "platform/engine/engine_log.h"
 
 namespace launcher {
 
-namespace {
+using platform::engine::LogLevel;
+using platform::engine::WriteLog;
 
-void Write(platform::engine::LogLevel level, std::string_view text) {
-  if (auto* player = platform::engine::Player::CurrentOrNull()) player->Log().Write(level, text);
-}
-
-}  // namespace
-
-void LogInfo(std::string_view text) { Write(platform::engine::LogLevel::kInfo, text); }
-void LogWarning(std::string_view text) { Write(platform::engine::LogLevel::kWarning, text); }
-void LogError(std::string_view text) { Write(platform::engine::LogLevel::kError, text); }
+void LogInfo(std::string_view text) { WriteLog(LogLevel::kInfo, text); }
+void LogWarning(std::string_view text) { WriteLog(LogLevel::kWarning, text); }
+void LogError(std::string_view text) { WriteLog(LogLevel::kError, text); }
 
 std::string LogPrefix(std::string_view text) {
   if (text.size() <= kLogPrefixBytes) return std::string(text);

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "platform/device/handheld.h"
-#include "platform/engine/player.h"
+#include "platform/engine/engine_log.h"
 #include "platform/java/engine_player.h"
 #include "presentation/haptics/vibrations.h"
 
@@ -14,7 +14,8 @@ using platform::java::ClassRegistry;
 
 constexpr int kMaxAmplitude = 255;
 
-platform::engine::LogHub& EngineLog() { return platform::engine::Player::Current().Log(); }
+using platform::engine::LogLevel;
+using platform::engine::WriteLog;
 
 [[noreturn]] void Refuse(const std::string& what) { throw std::invalid_argument(what); }
 
@@ -74,19 +75,19 @@ Vibrations::AndroidVibrations::AndroidVibrations() : parameters2(2), parameters3
   }
   SDK_ver = java.GetStaticInt(androidBuildClassName, sdkVersionFieldName);
   if (SDK_ver < minHapticSDKVersion) {
-    EngineLog().Info("Vibrations: basics only");
+    WriteLog(LogLevel::kInfo, "Vibrations: basics only");
     VibrateOnce = &AndroidVibrations::BasicOnce;
     VibratePattern = &AndroidVibrations::BasicPattern;
   } else {
-    EngineLog().Info("Vibrations: has haptic sdk version");
-    EngineLog().Info(std::string("Vibrations: has amplitude control - ") +
-                     (HasAmplituideControl() ? "True" : "False"));
+    WriteLog(LogLevel::kInfo, "Vibrations: has haptic sdk version");
+    WriteLog(LogLevel::kInfo, std::string("Vibrations: has amplitude control - ") +
+                                  (HasAmplituideControl() ? "True" : "False"));
     vibrationEffectClass = java.FindClass("android.os.VibrationEffect");
     defaultAmplitude = java.GetStaticInt("android.os.VibrationEffect", "DEFAULT_AMPLITUDE");
     VibrateOnce = &AndroidVibrations::HapticOnce;
     VibratePattern = &AndroidVibrations::HapticPattern;
   }
-  EngineLog().Warning("SDK Version : " + std::to_string(SDK_ver) + " !");
+  WriteLog(LogLevel::kWarning, "SDK Version : " + std::to_string(SDK_ver) + " !");
 }
 
 bool Vibrations::AndroidVibrations::HasVibrator() {

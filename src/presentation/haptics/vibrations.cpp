@@ -6,14 +6,15 @@
 #include <utility>
 
 #include "platform/device/device_info.h"
-#include "platform/engine/player.h"
+#include "platform/engine/engine_log.h"
 #include "platform/process/process_state.h"
 
 namespace Brask::VibrationSystem {
 
 namespace {
 
-platform::engine::LogHub& EngineLog() { return platform::engine::Player::Current().Log(); }
+using platform::engine::LogLevel;
+using platform::engine::WriteLog;
 
 }  // namespace
 
@@ -42,7 +43,7 @@ void Vibrations::Vibrate(const Vibe& v) {
   try {
     mVibro->Play(v);
   } catch (const std::exception& e) {
-    EngineLog().Error(std::string(" vibrate error ") + e.what());
+    WriteLog(LogLevel::kError, std::string(" vibrate error ") + e.what());
   }
 }
 
@@ -50,7 +51,7 @@ void Vibrations::Vibrate(const Pattern& p) {
   try {
     mVibro->Play(p);
   } catch (const std::exception& e) {
-    EngineLog().Error(std::string(" vibrate error ") + e.what());
+    WriteLog(LogLevel::kError, std::string(" vibrate error ") + e.what());
   }
 }
 
@@ -64,21 +65,23 @@ Vibe Vibrations::Buzz(std::int64_t durationMs) { return Vibe(durationMs); }
 Pattern Vibrations::MakePattern(std::vector<Vibe> vibes) { return Pattern(std::move(vibes)); }
 
 bool Vibrations::DefaultVibrationsAsLog::HasVibrator() {
-  EngineLog().Info("Check HasVibrator");
+  WriteLog(LogLevel::kInfo, "Check HasVibrator");
   return false;
 }
 
 bool Vibrations::DefaultVibrationsAsLog::HasAmplituideControl() {
-  EngineLog().Info("Checked amplitude");
+  WriteLog(LogLevel::kInfo, "Checked amplitude");
   return false;
 }
 
 void Vibrations::DefaultVibrationsAsLog::Play(const Pattern& p) {
-  EngineLog().Info("Played " + p.ToString());
+  WriteLog(LogLevel::kInfo, "Played " + p.ToString());
 }
 
 void Vibrations::DefaultVibrationsAsLog::Play(const Vibe&) {}
 
-void Vibrations::DefaultVibrationsAsLog::Cancel() { EngineLog().Info("Stopped vibrations"); }
+void Vibrations::DefaultVibrationsAsLog::Cancel() {
+  WriteLog(LogLevel::kInfo, "Stopped vibrations");
+}
 
 }  // namespace Brask::VibrationSystem

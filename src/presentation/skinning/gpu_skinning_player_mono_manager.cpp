@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/engine/player.h"
+#include "platform/engine/engine_log.h"
 #include "presentation/skinning/gpu_skinning_util.h"
 
 namespace presentation::skinning {
@@ -21,9 +21,9 @@ void GPUSkinningPlayerMonoManager::Register(
   }
   // Baked indices drive array reads every frame: records that break them play nothing.
   if (const std::string problem = anim->Problem(); !problem.empty()) {
-    if (auto* engine = platform::engine::Player::CurrentOrNull()) {
-      engine->Log().Error("GPUSkinning: animation '" + anim->name + "' not loaded: " + problem);
-    }
+    platform::engine::WriteLog(
+        platform::engine::LogLevel::kError,
+        "GPUSkinning: animation '" + anim->name + "' not loaded: " + problem);
     return;
   }
   auto item = std::make_unique<GPUSkinningPlayerResources>();

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/digest/md5_text.h"
-#include "platform/engine/player.h"
+#include "platform/engine/engine_log.h"
 #include "presentation/skinning/frame_math.h"
 
 namespace presentation::skinning {
@@ -13,7 +13,7 @@ namespace presentation::skinning {
 namespace {
 
 void EngineError(const std::string& text) {
-  if (auto* player = platform::engine::Player::CurrentOrNull()) player->Log().Error(text);
+  platform::engine::WriteLog(platform::engine::LogLevel::kError, text);
 }
 
 }  // namespace

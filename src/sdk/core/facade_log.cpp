@@ -1,7 +1,7 @@
 #include "sdk/core/facade_log.h"
 
 #include "bridge/sdk_log.h"
-#include "platform/engine/player.h"
+#include "platform/engine/engine_log.h"
 
 namespace sdk::core {
 
@@ -11,13 +11,13 @@ void Report(LogChannel channel, std::string_view message) {
       bridge::SDKLog::LogError(message);
       return;
     case LogChannel::kEngineError:
-      if (auto* player = platform::engine::Player::CurrentOrNull()) player->Log().Error(message);
+      platform::engine::WriteLog(platform::engine::LogLevel::kError, message);
       return;
   }
 }
 
 void ReportEngineInfo(std::string_view message) {
-  if (auto* player = platform::engine::Player::CurrentOrNull()) player->Log().Info(message);
+  platform::engine::WriteLog(platform::engine::LogLevel::kInfo, message);
 }
 
 }  // namespace sdk::core

@@ -3,16 +3,16 @@
 #include <atomic>
 
 #include "bridge/secret_mask.h"
-#include "platform/engine/player.h"
+#include "platform/engine/engine_log.h"
 
 namespace sdk::debugger {
 
 void ChannelLog::Info(std::string_view line) {
-  if (auto* player = platform::engine::Player::CurrentOrNull()) player->Log().Info(line);
+  platform::engine::WriteLog(platform::engine::LogLevel::kInfo, line);
 }
 
 void ChannelLog::Error(std::string_view line) {
-  if (auto* player = platform::engine::Player::CurrentOrNull()) player->Log().Error(line);
+  platform::engine::WriteLog(platform::engine::LogLevel::kError, line);
 }
 
 std::string ChannelLog::Masked(std::string_view body) {

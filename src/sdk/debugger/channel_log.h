@@ -2,9 +2,10 @@
 // ChannelLog: how the debugging channel writes its log lines.
 //
 // The channel logs from the engine's main thread and from its socket threads alike, so every
-// line goes straight to the current player's log hub, which is thread-safe. Without a player
-// (a benchmark, a fuzz target) nothing is written and, because callers test Active() first,
-// nothing is formatted either: the reassembler's per-frame lines then cost nothing.
+// line goes through platform::engine::WriteLog to the current player's log hub, which is
+// thread-safe. Without a player (a benchmark, a fuzz target) nothing is written and, because
+// callers test Active() first, nothing is formatted either: the reassembler's per-frame lines
+// then cost nothing.
 //
 // Request and answer bodies are shown through Masked(), the bridge's masking of any text, so
 // a password or an account credential inside a bridge text never reaches the log in the

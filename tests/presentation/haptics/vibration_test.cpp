@@ -319,3 +319,36 @@ TEST_F(VibrationTest, RoutineRunnerIsAHiddenObjectKeptAcrossScenes) {
 }
 
 }  // namespace
+
+// Haptics are called from game code that may run with no player alive (a tool, a line after
+// the player is gone): every call still does its work, and its log lines go nowhere.
+TEST(VibrationWithoutPlayerTest, EveryBackEndWorksWithNoPlayerAlive) {
+  struct Row {
+    const char* name;
+    std::optional<std::int32_t> sdkInt;  // no value: no Java interop, the log-only back end
+  } rows[] = {{"log only", std::nullopt}, {"basic", 25}, {"haptic", 26}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform::ProcessState::ResetAllForTests();
+    ASSERT_EQ(platform::engine::Player::CurrentOrNull(), nullptr);
+    std::shared_ptr<host::VibratorService> vibrator;
+    if (row.sdkInt) {
+      vibrator = host::VibratorService::Install(*row.sdkInt);
+    } else {
+      platform::device::DeviceInfo::Instance().SetJavaInteropAvailable(false);
+    }
+    Vibrations* v = nullptr;
+    ASSERT_NO_THROW(v = &Vibrations::instance());
+    EXPECT_NO_THROW(v->HasVibrator());
+    EXPECT_NO_THROW(v->Vibrate30ms());
+    EXPECT_NO_THROW(v->Vibrate(Vibrations::MakePattern({Vibe(10), Vibe(20).Delay(5)})));
+    EXPECT_NO_THROW(v->Vibrate(Vibrations::MakePattern({Vibe(10), Vibe(20).Delay(-5)})))
+        << "a refused pattern writes an error line";
+    EXPECT_NO_THROW(v->Vibrate(Vibe(0))) << "so does a refused buzz";
+    EXPECT_NO_THROW(v->Stop());
+    if (vibrator) {
+      EXPECT_EQ(vibrator->Calls().back().method, "cancel") << "the vibrator was still driven";
+    }
+  }
+  platform::ProcessState::ResetAllForTests();
+}
