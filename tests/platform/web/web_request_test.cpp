@@ -11,10 +11,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -397,14 +398,21 @@ TEST_F(WebRequestTest, AnswersBeyondTheirLimitFailWithoutBeingHeld) {
   server.ServeStalled("/stalled", std::string(3000, 's'), 2000);
   // Without a length announced, and without an end.
   httplib::Server endless;
-  std::atomic<bool> endlessStopped{false};
+  // The server sees the refusal only at its next write, on its own thread: waited for below.
+  std::mutex endlessMutex;
+  std::condition_variable endlessChanged;
+  bool endlessStopped = false;
   endless.Get("/endless", [&](const httplib::Request&, httplib::Response& response) {
     response.set_chunked_content_provider("application/octet-stream",
                                           [&](std::size_t, httplib::DataSink& sink) {
                                             const std::string chunk(1000, 'e');
-                                            if (!sink.write(chunk.data(), chunk.size()))
+                                            if (sink.write(chunk.data(), chunk.size())) return true;
+                                            {
+                                              const std::lock_guard lock(endlessMutex);
                                               endlessStopped = true;
-                                            return !endlessStopped.load();
+                                            }
+                                            endlessChanged.notify_all();
+                                            return false;
                                           });
   });
   const int endlessPort = endless.bind_to_any_port("127.0.0.1");
@@ -461,7 +469,11 @@ TEST_F(WebRequestTest, AnswersBeyondTheirLimitFailWithoutBeingHeld) {
   EXPECT_FALSE(unbounded.ok);
   EXPECT_EQ(unbounded.error,
             "answer larger than " + std::to_string(kDefaultBodyLimit) + " bytes refused");
-  EXPECT_TRUE(endlessStopped);
+  {
+    std::unique_lock lock(endlessMutex);
+    EXPECT_TRUE(
+        endlessChanged.wait_for(lock, std::chrono::seconds(10), [&] { return endlessStopped; }));
+  }
   EXPECT_TRUE(NoTransfersLeft());
 }
 
