@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(diff == expected, "the difference");
   const std::optional<UpdateFileData> record =
-      UpdateFileData::ReadFile(launcher::MainIoUtils::UpdateRecordPath());
+      UpdateFileData::ReadFile("UpdateRecord", launcher::MainIoUtils::UpdateRecordPath());
   Check(record.has_value() && record->Files.size() == diff.size(),
         "the record lists the difference");
   std::size_t i = 0;
