@@ -114,10 +114,12 @@ class Value {
   Value() = default;
   Value(std::nullptr_t) {}
   Value(std::string text) : data_(std::move(text)) {}
-  Value(std::string_view text) : data_(std::string(text)) {}
+  // Texts are built right in the value: a temporary string moved in would copy a short text
+  // (held inside the string itself) a second time.
+  Value(std::string_view text) : data_(std::in_place_type<std::string>, text) {}
   // A null pointer is no text: it makes a null value (JSON null), as a missing text does.
   Value(const char* text) {
-    if (text != nullptr) data_ = std::string(text);
+    if (text != nullptr) data_.emplace<std::string>(text);
   }
   Value(char* text) : Value(static_cast<const char*>(text)) {}
   // No other pointer makes a value: a pointer would otherwise become a boolean, and a
