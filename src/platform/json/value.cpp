@@ -14,8 +14,6 @@ std::size_t HashKey(std::string_view key) { return std::hash<std::string_view>{}
 
 }  // namespace
 
-Map::Map() = default;
-
 Map::Map(std::initializer_list<Entry> entries) {
   Reserve(entries.size());
   for (const Entry& e : entries) Set(e.first, e.second);
@@ -25,7 +23,6 @@ Map::Map(const Map& other) = default;
 Map::Map(Map&& other) noexcept = default;
 Map& Map::operator=(const Map& other) = default;
 Map& Map::operator=(Map&& other) noexcept = default;
-Map::~Map() = default;
 
 std::size_t Map::IndexSlot(std::string_view key) const {
   const std::size_t mask = index_.size() - 1;
@@ -95,8 +92,6 @@ void Map::Clear() {
   entries_.clear();
   index_.clear();
 }
-
-void Map::Reserve(std::size_t n) { entries_.reserve(n); }
 
 bool Map::operator==(const Map& other) const {
   if (size() != other.size()) return false;

@@ -197,6 +197,10 @@ class Value {
       data_;
 };
 
+// Inline: the decoder makes and drops a map for every JSON object it reads.
+inline Map::Map() = default;
+inline Map::~Map() = default;
+inline void Map::Reserve(std::size_t n) { entries_.reserve(n); }
 inline std::size_t Map::size() const { return entries_.size(); }
 inline bool Map::empty() const { return entries_.empty(); }
 inline Map::iterator Map::begin() { return entries_.begin(); }
