@@ -20,9 +20,7 @@ Map::Map(std::initializer_list<Entry> entries) {
 }
 
 Map::Map(const Map& other) = default;
-Map::Map(Map&& other) noexcept = default;
 Map& Map::operator=(const Map& other) = default;
-Map& Map::operator=(Map&& other) noexcept = default;
 
 std::size_t Map::IndexSlot(std::string_view key) const {
   const std::size_t mask = index_.size() - 1;

@@ -197,9 +197,11 @@ class Value {
       data_;
 };
 
-// Inline: the decoder makes and drops a map for every JSON object it reads.
+// Inline: the decoder makes, moves and drops a map for every JSON object it reads.
 inline Map::Map() = default;
 inline Map::~Map() = default;
+inline Map::Map(Map&& other) noexcept = default;
+inline Map& Map::operator=(Map&& other) noexcept = default;
 inline void Map::Reserve(std::size_t n) { entries_.reserve(n); }
 inline std::size_t Map::size() const { return entries_.size(); }
 inline bool Map::empty() const { return entries_.empty(); }
