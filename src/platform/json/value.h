@@ -90,8 +90,11 @@ class Map {
   std::size_t IndexSlot(std::string_view key) const;
 
   std::vector<Entry> entries_;
-  // Open-addressing table of entry positions + 1 (0 = empty slot); only for large maps.
-  std::vector<std::uint32_t> index_;
+  // Open-addressing table of indexSize_ entry positions + 1 (0 = empty slot); only for large
+  // maps. A bare array and its size keep a map, and with it every value, 8 bytes smaller
+  // than a vector would.
+  std::unique_ptr<std::uint32_t[]> index_;
+  std::uint32_t indexSize_ = 0;
 };
 
 class Value {
@@ -197,11 +200,8 @@ class Value {
       data_;
 };
 
-// Inline: the decoder makes, moves and drops a map for every JSON object it reads.
-inline Map::Map() = default;
+// Inline: the decoder drops and reserves a map for every JSON object it reads.
 inline Map::~Map() = default;
-inline Map::Map(Map&& other) noexcept = default;
-inline Map& Map::operator=(Map&& other) noexcept = default;
 inline void Map::Reserve(std::size_t n) { entries_.reserve(n); }
 inline std::size_t Map::size() const { return entries_.size(); }
 inline bool Map::empty() const { return entries_.empty(); }
