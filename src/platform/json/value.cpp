@@ -30,18 +30,6 @@ Map::Map(const Map& other) : entries_(other.entries_), indexSize_(other.indexSiz
   }
 }
 
-Map::Map(Map&& other) noexcept
-    : entries_(std::move(other.entries_)),
-      index_(std::move(other.index_)),
-      indexSize_(std::exchange(other.indexSize_, 0)) {}
-
-Map& Map::operator=(Map&& other) noexcept {
-  entries_ = std::move(other.entries_);
-  index_ = std::move(other.index_);
-  indexSize_ = std::exchange(other.indexSize_, 0);
-  return *this;
-}
-
 Map& Map::operator=(const Map& other) {
   if (this != &other) *this = Map(other);
   return *this;

@@ -200,8 +200,18 @@ class Value {
       data_;
 };
 
-// Inline: the decoder drops and reserves a map for every JSON object it reads.
+// Inline: the decoder moves, reserves and drops a map for every JSON object it reads.
 inline Map::~Map() = default;
+inline Map::Map(Map&& other) noexcept
+    : entries_(std::move(other.entries_)),
+      index_(std::move(other.index_)),
+      indexSize_(std::exchange(other.indexSize_, 0)) {}
+inline Map& Map::operator=(Map&& other) noexcept {
+  entries_ = std::move(other.entries_);
+  index_ = std::move(other.index_);
+  indexSize_ = std::exchange(other.indexSize_, 0);
+  return *this;
+}
 inline void Map::Reserve(std::size_t n) { entries_.reserve(n); }
 inline std::size_t Map::size() const { return entries_.size(); }
 inline bool Map::empty() const { return entries_.empty(); }
