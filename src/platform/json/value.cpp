@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace platform::json {
 
@@ -21,14 +23,20 @@ Map::Map(std::initializer_list<Entry> entries) {
   for (const Entry& e : entries) Set(e.first, e.second);
 }
 
-Map::Map(const Map& other) = default;
-Map::Map(Map&& other) noexcept = default;
-Map& Map::operator=(const Map& other) = default;
-Map& Map::operator=(Map&& other) noexcept = default;
-Map::~Map() = default;
+Map::Map(const Map& other) : entries_(other.entries_), indexSize_(other.indexSize_) {
+  if (indexSize_ != 0) {
+    index_ = std::make_unique_for_overwrite<std::uint32_t[]>(indexSize_);
+    std::copy_n(other.index_.get(), indexSize_, index_.get());
+  }
+}
+
+Map& Map::operator=(const Map& other) {
+  if (this != &other) *this = Map(other);
+  return *this;
+}
 
 std::size_t Map::IndexSlot(std::string_view key) const {
-  const std::size_t mask = index_.size() - 1;
+  const std::size_t mask = indexSize_ - 1;
   std::size_t slot = HashKey(key) & mask;
   while (true) {
     const std::uint32_t at = index_[slot];
@@ -39,19 +47,21 @@ std::size_t Map::IndexSlot(std::string_view key) const {
 
 void Map::RebuildIndex() {
   if (entries_.size() < kIndexThreshold) {
-    index_.clear();
+    index_.reset();
+    indexSize_ = 0;
     return;
   }
   std::size_t capacity = 32;
   while (capacity < entries_.size() * 2) capacity *= 2;
-  index_.assign(capacity, 0);
+  index_ = std::make_unique<std::uint32_t[]>(capacity);  // all slots empty
+  indexSize_ = static_cast<std::uint32_t>(capacity);
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     index_[IndexSlot(entries_[i].first)] = static_cast<std::uint32_t>(i + 1);
   }
 }
 
 const Value* Map::Find(std::string_view key) const {
-  if (!index_.empty()) {
+  if (indexSize_ != 0) {
     const std::uint32_t at = index_[IndexSlot(key)];
     return at == 0 ? nullptr : &entries_[at - 1].second;
   }
@@ -74,7 +84,7 @@ Value& Map::Set(std::string key, Value value) {
     return *existing;
   }
   entries_.emplace_back(std::move(key), std::move(value));
-  if (!index_.empty() && entries_.size() * 2 <= index_.size()) {
+  if (indexSize_ != 0 && entries_.size() * 2 <= indexSize_) {
     index_[IndexSlot(entries_.back().first)] = static_cast<std::uint32_t>(entries_.size());
   } else if (entries_.size() >= kIndexThreshold) {
     RebuildIndex();
@@ -93,10 +103,9 @@ bool Map::Erase(std::string_view key) {
 
 void Map::Clear() {
   entries_.clear();
-  index_.clear();
+  index_.reset();
+  indexSize_ = 0;
 }
-
-void Map::Reserve(std::size_t n) { entries_.reserve(n); }
 
 bool Map::operator==(const Map& other) const {
   if (size() != other.size()) return false;

@@ -90,8 +90,11 @@ class Map {
   std::size_t IndexSlot(std::string_view key) const;
 
   std::vector<Entry> entries_;
-  // Open-addressing table of entry positions + 1 (0 = empty slot); only for large maps.
-  std::vector<std::uint32_t> index_;
+  // Open-addressing table of indexSize_ entry positions + 1 (0 = empty slot); only for large
+  // maps. A bare array and its size keep a map, and with it every value, 8 bytes smaller
+  // than a vector would.
+  std::unique_ptr<std::uint32_t[]> index_;
+  std::uint32_t indexSize_ = 0;
 };
 
 class Value {
@@ -114,10 +117,12 @@ class Value {
   Value() = default;
   Value(std::nullptr_t) {}
   Value(std::string text) : data_(std::move(text)) {}
-  Value(std::string_view text) : data_(std::string(text)) {}
+  // Texts are built right in the value: a temporary string moved in would copy a short text
+  // (held inside the string itself) a second time.
+  Value(std::string_view text) : data_(std::in_place_type<std::string>, text) {}
   // A null pointer is no text: it makes a null value (JSON null), as a missing text does.
   Value(const char* text) {
-    if (text != nullptr) data_ = std::string(text);
+    if (text != nullptr) data_.emplace<std::string>(text);
   }
   Value(char* text) : Value(static_cast<const char*>(text)) {}
   // No other pointer makes a value: a pointer would otherwise become a boolean, and a
@@ -195,6 +200,19 @@ class Value {
       data_;
 };
 
+// Inline: the decoder moves, reserves and drops a map for every JSON object it reads.
+inline Map::~Map() = default;
+inline Map::Map(Map&& other) noexcept
+    : entries_(std::move(other.entries_)),
+      index_(std::move(other.index_)),
+      indexSize_(std::exchange(other.indexSize_, 0)) {}
+inline Map& Map::operator=(Map&& other) noexcept {
+  entries_ = std::move(other.entries_);
+  index_ = std::move(other.index_);
+  indexSize_ = std::exchange(other.indexSize_, 0);
+  return *this;
+}
+inline void Map::Reserve(std::size_t n) { entries_.reserve(n); }
 inline std::size_t Map::size() const { return entries_.size(); }
 inline bool Map::empty() const { return entries_.empty(); }
 inline Map::iterator Map::begin() { return entries_.begin(); }

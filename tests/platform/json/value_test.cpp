@@ -72,4 +72,42 @@ TEST(ValueTest, SmallAndIndexedMapsFindTheSameKeys) {
   }
 }
 
+// A map large enough for an index keeps a working index of its own through every copy and
+// move, and a map moved from is empty and takes new members (small again, so unindexed).
+TEST(ValueTest, IndexedMapsSurviveCopiesAndMoves) {
+  Map original;
+  for (int i = 0; i < 40; ++i) original.Set("key" + std::to_string(i), i);
+  const auto expectAll = [](const Map& m, int count, const char* what) {
+    ASSERT_EQ(m.size(), static_cast<std::size_t>(count)) << what;
+    for (int i = 0; i < count; ++i) {
+      const Value* found = m.Find("key" + std::to_string(i));
+      ASSERT_NE(found, nullptr) << what << ' ' << i;
+      EXPECT_EQ(found->AsInt(), i) << what;
+    }
+    EXPECT_EQ(m.Find("key" + std::to_string(count)), nullptr) << what;
+  };
+
+  Map copied(original);
+  Map assigned;
+  assigned.Set("old", 1);
+  assigned = original;
+  // The copies index their own entries: growing the original leaves them as they were.
+  original.Set("key40", 40);
+  expectAll(copied, 40, "copy");
+  expectAll(assigned, 40, "copy assignment");
+  expectAll(original, 41, "original");
+
+  Map moved(std::move(copied));
+  Map moveAssigned;
+  moveAssigned = std::move(assigned);
+  expectAll(moved, 40, "move");
+  expectAll(moveAssigned, 40, "move assignment");
+  for (Map* from : {&copied, &assigned}) {
+    EXPECT_TRUE(from->empty());  // NOLINT(bugprone-use-after-move): moved-from maps are usable
+    EXPECT_EQ(from->Find("key1"), nullptr);
+    from->Set("key0", 0);
+    expectAll(*from, 1, "reused after a move");
+  }
+}
+
 }  // namespace
