@@ -22,24 +22,25 @@ void LogInfo(std::string_view text);
 void LogWarning(std::string_view text);
 void LogError(std::string_view text);
 
+// The most bytes of an outside text that one log line carries.
+inline constexpr std::size_t kLogPrefixBytes = 1024;
+// text when it is at most kLogPrefixBytes long; otherwise its first kLogPrefixBytes bytes (cut
+// before a UTF-8 sequence the cut would split) followed by "... (<size> bytes)".
+std::string LogPrefix(std::string_view text);
+
 // Runs a call to the native side. A BridgeError it raises (a null answer, a Java exception)
-// becomes one error line "<what> <reason>" and goes no further: the launcher then behaves as
-// if the native side had not answered. False when the call failed so.
+// becomes one error line "<what> <reason>" (the reason, native text, through LogPrefix) and goes no
+// further: the launcher then behaves as if the native side had not answered. False when the call
+// failed so.
 template <class Call>
 bool LoggingNativeFailure(std::string_view what, Call&& call) {
   try {
     call();
     return true;
   } catch (const bridge::BridgeError& error) {
-    LogError(std::string(what) + " " + error.what());
+    LogError(std::string(what) + " " + LogPrefix(error.what()));
     return false;
   }
 }
-
-// The most bytes of an outside text that one log line carries.
-inline constexpr std::size_t kLogPrefixBytes = 1024;
-// text when it is at most kLogPrefixBytes long; otherwise its first kLogPrefixBytes bytes (cut
-// before a UTF-8 sequence the cut would split) followed by "... (<size> bytes)".
-std::string LogPrefix(std::string_view text);
 
 }  // namespace launcher

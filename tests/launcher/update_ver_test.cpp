@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bridge/bridge_error.h"
 #include "launcher/launcher_log.h"
 #include "launcher/main_io_utils.h"
 #include "launcher/runtime_settings.h"
@@ -181,6 +182,15 @@ TEST_F(UpdateVerTest, OutsideTextsReachTheLogOnlyAsABoundedPrefix) {
                             huge.substr(0, kLogPrefixBytes) + "... (" +
                             std::to_string(huge.size()) + " bytes)");
   EXPECT_EQ(remote.MainVersionData.custom.size(), std::size_t{8} << 20);
+}
+
+// A Java exception's text comes from the native side and can be of any length.
+TEST_F(UpdateVerTest, FailedNativeCallLogsItsReasonAsABoundedPrefix) {
+  const std::string reason(64 << 10, 'j');
+  EXPECT_FALSE(
+      LoggingNativeFailure("InitThirdPartySDKs", [&] { throw bridge::BridgeError(reason); }));
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0], "InitThirdPartySDKs " + LogPrefix(reason));
 }
 
 TEST_F(UpdateVerTest, StorePackageByChannel) {
