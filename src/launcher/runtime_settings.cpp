@@ -140,8 +140,8 @@ void RuntimeSettings::CalcZoneID() {
         prefs.SetInt(ZoneKey, ServerZoneID);
         prefs.Save();
         LogInfo(fmt::format("2 ServerZoneID{}", ServerZoneID));
-        LogInfo("counntryItem.country" + row.country);
-        LogInfo("counntryItem pac" + row.pack);
+        LogInfo("counntryItem.country" + LogPrefix(row.country));
+        LogInfo("counntryItem pac" + LogPrefix(row.pack));
         return;
       }
     }

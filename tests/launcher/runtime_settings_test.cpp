@@ -120,6 +120,22 @@ TEST_F(RuntimeSettingsTest, OutsideLanguageAndCountryReachTheLogBounded) {
   }
 }
 
+// The Country table is a text the user may name: the row a country matches reaches the log
+// bounded too.
+TEST_F(RuntimeSettingsTest, MatchedTableRowReachesTheLogBounded) {
+  const std::string huge(1 << 19, 'r');
+  player->Resources().AddText("Country", R"([{"id":1,"prop":5,"zone":4,"country":")" + huge +
+                                             R"(","country2":"ZZ","lang":"en","pack":"vq"}])");
+  RuntimeSettings::ServerZoneID = -1;
+  player->Prefs().DeleteKey(RuntimeSettings::ZoneKey);
+  RuntimeSettings::country = "ZZ";
+  Language("en");
+  RuntimeSettings::CalcZoneID();
+  EXPECT_EQ(RuntimeSettings::ServerZoneID, 4);
+  ASSERT_FALSE(EngineInfos().empty());
+  for (const std::string& line : EngineInfos()) EXPECT_LT(line.size(), 2 * kLogPrefixBytes);
+}
+
 TEST_F(RuntimeSettingsTest, NoRowOfThisGameStoresMinusOne) {
   RuntimeSettings::g = "zz";
   RuntimeSettings::country = "US";
