@@ -1,10 +1,23 @@
 #include "platform/web/web_request.h"
 
+#include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/web/transfer.h"
 
 namespace platform::web {
+
+namespace {
+
+// The transfer of a request that may still be set up; std::logic_error with `refusal` once it
+// was sent or disposed.
+detail::Transfer& Unsent(const std::shared_ptr<detail::Transfer>& transfer, const char* refusal) {
+  if (!transfer || transfer->disposed || transfer->sent) throw std::logic_error(refusal);
+  return *transfer;
+}
+
+}  // namespace
 
 WebRequest::WebRequest(std::shared_ptr<detail::Transfer> transfer)
     : transfer_(std::move(transfer)) {}
@@ -40,26 +53,17 @@ WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
 WebRequest::~WebRequest() { Dispose(); }
 
 WebRequest& WebRequest::Allow(AddressRules rules) {
-  if (!transfer_ || transfer_->disposed || transfer_->sent) {
-    throw std::logic_error("address rules set after Send");
-  }
-  transfer_->rules = rules;
+  Unsent(transfer_, "address rules set after Send").rules = rules;
   return *this;
 }
 
 WebRequest& WebRequest::LimitBody(std::uint64_t maxBytes) {
-  if (!transfer_ || transfer_->disposed || transfer_->sent) {
-    throw std::logic_error("body limit set after Send");
-  }
-  transfer_->maxBodyBytes = maxBytes;
+  Unsent(transfer_, "body limit set after Send").maxBodyBytes = maxBytes;
   return *this;
 }
 
 WebRequest& WebRequest::SaveBodyTo(std::filesystem::path file) {
-  if (!transfer_ || transfer_->disposed || transfer_->sent) {
-    throw std::logic_error("body file set after Send");
-  }
-  transfer_->saveTo = std::move(file);
+  Unsent(transfer_, "body file set after Send").saveTo = std::move(file);
   return *this;
 }
 
