@@ -6,9 +6,11 @@
 // hex digits, so a blank, "#", "?", "%" or a non-ASCII byte reaches the server as the name it
 // stands for; names of unreserved bytes only come out unchanged.
 //
-//   std::string query = "v=" + platform::web::EscapeComponent(version);   // "1.0 b" -> "1.0%20b"
-//   std::string url = base + "/" + platform::web::EscapePath("ui/a b#1.png");  //
-//   "ui/a%20b%231.png"
+// clang-format off
+//   std::string query = "v=" + platform::web::EscapeComponent(version);  // "1.0 b": "1.0%20b"
+//   std::string url = base + "/" + platform::web::EscapePath("ui/a b#1.png");
+//   // url ends in "ui/a%20b%231.png"
+// clang-format on
 
 #include <string>
 #include <string_view>
