@@ -184,9 +184,19 @@ void ClientRun::Route(SdkPacket packet) {
     return;
   }
   if (packet.session && !packet.session->empty()) ChannelLog::Info("msg:doesn't contain session");
+  bool queued = false;
   {
     std::lock_guard lock(owner->queueLock);
-    owner->recvQueue.push_back(std::move(packet));
+    if (owner->recvQueue.size() < SyncSocketClient::kMaxQueuedPushes) {
+      owner->recvQueue.push_back(std::move(packet));
+      queued = true;
+    }
+  }
+  if (!queued) {
+    // The device pushes faster than the game takes its messages; the ones queued first stay.
+    ChannelLog::Error(fmt::format("SDK debug client: {} wait already; a pushed message dropped",
+                                  SyncSocketClient::kMaxQueuedPushes));
+    return;
   }
   ChannelLog::Info("msg:handled by default");
 }

@@ -5,7 +5,8 @@
 // that reads it. send writes a request and blocks until the answer with the same session
 // arrives, or the settings' answer time-out passes; each request waits for its own session,
 // so concurrent requests answered out of order each get their own answer. A packet that no
-// request waits for (a message the device pushes) waits in a locked queue for GetMsg.
+// request waits for (a message the device pushes) waits in a locked queue for GetMsg, up to
+// kMaxQueuedPushes of them.
 //
 //   SyncSocketClient::Connect("127.0.0.1", 9527, [](bool connected) { ... });
 //   SdkPacket request;
@@ -31,6 +32,9 @@ namespace sdk::debugger {
 
 class SyncSocketClient {
  public:
+  // At most this many pushed packets wait for GetMsg; a later one is dropped and logged.
+  static constexpr std::size_t kMaxQueuedPushes = 1000;
+
   // Stores callback (replacing an earlier one); returns at once, without a report, when
   // connected. Otherwise connects (blocking the caller) and reports whether it worked.
   static void Connect(const std::string& host, std::int32_t port, StatusCallback callback);

@@ -150,6 +150,27 @@ TEST_F(ClientTest, ALateAnswerIsAPushedMessageAndReleasesNobody) {
   EXPECT_THAT(Infos(), testing::Contains("msg:doesn't contain session"));
 }
 
+// A device that pushes faster than the game takes its messages cannot grow the queue without
+// end: the oldest pushes are kept, the ones beyond the bound are dropped with an error line.
+TEST_F(ClientTest, KeepsAtMostTheBoundOfPushedMessages) {
+  Connect();
+  const std::size_t bound = SyncSocketClient::kMaxQueuedPushes;
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (std::size_t i = 0; i < bound + 3; ++i) frames.push_back(Frame("", std::to_string(i)));
+  device->WriteBytes(Joined(frames));
+  // The answer comes after every push on the same stream: once it is in, they all were read.
+  EXPECT_EQ(AnsweredSend(Request("after", "{}"), 1, "answer").body, "answer");
+
+  std::vector<std::string> taken;
+  while (std::optional<SdkPacket> pushed = SyncSocketClient::GetMsg()) {
+    taken.push_back(pushed->body.value_or(""));
+  }
+  ASSERT_EQ(taken.size(), bound);
+  EXPECT_EQ(taken.front(), "0");
+  EXPECT_EQ(taken.back(), std::to_string(bound - 1));
+  EXPECT_THAT(Errors(), testing::Contains(HasSubstr("pushed message dropped")));
+}
+
 // A session still waiting is refused; once it is answered, it may be used again.
 TEST_F(ClientTest, RefusesASessionThatIsStillWaiting) {
   Connect();
