@@ -144,9 +144,9 @@ Value ReadNumberToken(const char* first, const char* last) {
 }
 
 // One pass over the text, by recursive descent. Each Parse function starts on the first
-// byte of its token (white space already skipped) and returns the value it read, built in
-// place; when the value cannot be read it sets failed_, which every enclosing object and
-// list passes on at once.
+// byte of its token (white space already skipped) and reads the value into the null Value it
+// is given, where the value will stay (a map's slot, a list's new item); when the value
+// cannot be read it sets failed_, which every enclosing object and list passes on at once.
 class Reader {
  public:
   // Kept per thread between reads. members and items: per nesting level, the size of the
@@ -169,24 +169,28 @@ class Reader {
 
   bool failed() const { return failed_; }
 
-  Value ParseValue() {
+  // Reads the value at p_ into out, which is null.
+  void ParseValue(Value& out) {
     switch (*p_) {
       case '{':
-        return ParseObject();
+        ParseObject(out);
+        return;
       case '[':
-        return ParseArray();
+        ParseArray(out);
+        return;
       case '"': {
         std::string_view view;
-        std::string owned;
-        switch (ReadString(view, owned)) {
+        switch (ReadString(view, out)) {
           case StringRead::kView:
-            return Value(view);
+            out.Emplace<std::string>(view);
+            return;
           case StringRead::kOwned:
-            return Value(std::move(owned));
+            return;
           case StringRead::kFailed:
             break;
         }
-        return Fail();
+        Fail();
+        return;
       }
       case '-':
       case '0':
@@ -199,14 +203,17 @@ class Reader {
       case '7':
       case '8':
       case '9':
-        return ParseNumber();
+        ParseNumber(out);
+        return;
       case '}':
       case ']':
       case ',':
       case ':':
-        return Fail();
+        Fail();
+        return;
       default:
-        return ParseWord();
+        ParseWord(out);
+        return;
     }
   }
 
@@ -215,10 +222,7 @@ class Reader {
   // small one at its level big too.
   static constexpr std::uint32_t kMaxHint = 64;
 
-  Value Fail() {
-    failed_ = true;
-    return Value();
-  }
+  void Fail() { failed_ = true; }
 
   void SkipSpace() {
     while (p_ < end_) {
@@ -244,10 +248,13 @@ class Reader {
     }
   }
 
-  Value ParseObject() {
+  // Each member is read right into the map's own slot for its key (Map::Slot): no finished
+  // value or key is moved. A repeated key's slot is read again, so it ends up with the later
+  // value, in the place of the first.
+  void ParseObject(Value& out) {
     if (++depth_ > kMaxJsonDepth) return Fail();
     ++p_;
-    Map map;
+    Map& map = out.Emplace<Map>();
     std::uint32_t& hint = scratch_.members[static_cast<std::size_t>(depth_)];
     if (hint != 0) map.Reserve(hint);
     while (true) {
@@ -262,11 +269,11 @@ class Reader {
         ++p_;
         hint = static_cast<std::uint32_t>(std::min<std::size_t>(map.size(), kMaxHint));
         --depth_;
-        return Value(std::move(map));
+        return;
       }
       if (c != '"') return Fail();
       std::string_view keyView;
-      std::string keyOwned;
+      Value keyOwned;
       const StringRead key = ReadString(keyView, keyOwned);
       if (key == StringRead::kFailed) return Fail();
       SkipSpace();
@@ -274,21 +281,17 @@ class Reader {
       ++p_;
       SkipSpace();
       if (p_ == end_) return Fail();
-      // A key seen in the text is made into its std::string right in Set's parameter (the
-      // view reads only the text, so it does not matter that ParseValue may run first).
-      if (key == StringRead::kView) {
-        map.Set(std::string(keyView), ParseValue());
-      } else {
-        map.Set(std::move(keyOwned), ParseValue());
-      }
-      if (failed_) return Value();
+      Value& slot = map.Slot(key == StringRead::kView ? keyView : keyOwned.AsText());
+      if (!slot.IsNull()) slot = Value();
+      ParseValue(slot);
+      if (failed_) return;
     }
   }
 
-  Value ParseArray() {
+  void ParseArray(Value& out) {
     if (++depth_ > kMaxJsonDepth) return Fail();
     ++p_;
-    List list;
+    List& list = out.Emplace<List>();
     std::uint32_t& hint = scratch_.items[static_cast<std::size_t>(depth_)];
     if (hint != 0) list.reserve(hint);
     while (true) {
@@ -303,10 +306,10 @@ class Reader {
         ++p_;
         hint = static_cast<std::uint32_t>(std::min<std::size_t>(list.size(), kMaxHint));
         --depth_;
-        return Value(std::move(list));
+        return;
       }
-      list.push_back(ParseValue());
-      if (failed_) return Value();
+      ParseValue(list.emplace_back());
+      if (failed_) return;
     }
   }
 
@@ -317,7 +320,7 @@ class Reader {
   // well-formed (lone surrogates from \u escapes aside, see WriteEscapedUnit). Most strings
   // hold no escape and no ill-formed byte: those are given as a view of the text (kView),
   // copied once by the caller; the others are decoded by ParseStringSlow into owned.
-  StringRead ReadString(std::string_view& view, std::string& owned) {
+  StringRead ReadString(std::string_view& view, Value& owned) {
     const Byte* const begin = p_ + 1;
     const Byte* const end = end_;
     const Byte* p = begin;
@@ -342,7 +345,7 @@ class Reader {
   // The rest of a string from p (on a backslash or an ill-formed byte), the bytes from begin
   // to p being plain. Built in the reader's reusable text buffer, with room made ahead of
   // each write, then copied to out once.
-  bool ParseStringSlow(std::string& out, const Byte* begin, const Byte* p) {
+  bool ParseStringSlow(Value& out, const Byte* begin, const Byte* p) {
     const Byte* const end = end_;
     std::string& buffer = scratch_.text;
     std::size_t n = 0;
@@ -427,7 +430,7 @@ class Reader {
       copy(p, plainEnd);
       p = plainEnd;
     }
-    out.assign(buffer.data(), n);
+    out.Emplace<std::string>(buffer.data(), n);
     p_ = p;
     return true;
   }
@@ -437,7 +440,7 @@ class Reader {
   // "0x1", "1.2.3"), an integer outside the 64-bit range, and a double outside the double
   // range (which would be infinite, and has no JSON text to write back) all read as 0 of
   // their type.
-  Value ParseNumber() {
+  void ParseNumber(Value& out) {
     const Byte* start = p_;
     // The common case first: an optional minus and up to 18 digits cannot overflow.
     const Byte* q = start + (*start == '-' ? 1 : 0);
@@ -448,7 +451,8 @@ class Reader {
     if (hasDigits && (q == end_ || ((kClasses[*q] & kClassBreak) != 0))) {
       p_ = q;
       const auto value = static_cast<std::int64_t>(magnitude);
-      return Value(*start == '-' ? -value : value);
+      out.Emplace<std::int64_t>(*start == '-' ? -value : value);
+      return;
     }
     // Then a plain decimal of at most 15 digits ("0.1234", "-2.5"): its digits as an
     // integer and the power of ten are exact doubles, so their quotient is the correctly
@@ -467,22 +471,24 @@ class Reader {
         p_ = f;
         const double value =
             static_cast<double>(magnitude) / kPow10[static_cast<std::size_t>(fractionDigits)];
-        return Value(*start == '-' ? -value : value);
+        out.Emplace<double>(*start == '-' ? -value : value);
+        return;
       }
     }
     SkipToken();
-    return ReadNumberToken(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(p_));
+    out = ReadNumberToken(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(p_));
   }
 
-  Value ParseWord() {
+  void ParseWord(Value& out) {
     const Byte* start = p_;
     SkipToken();
     const std::string_view word(reinterpret_cast<const char*>(start),
                                 static_cast<std::size_t>(p_ - start));
-    if (word == "true") return Value(true);
-    if (word == "false") return Value(false);
-    if (word == "null") return Value();
-    return Fail();
+    if (word == "true" || word == "false") {
+      out.Emplace<bool>(word == "true");
+    } else if (word != "null") {
+      Fail();
+    }
   }
 
   const Byte* p_;
@@ -533,13 +539,13 @@ std::string_view TrimJsonWhiteSpace(std::string_view text) {
 
 namespace {
 
-// The first value of text into out; false when there is none that reads.
+// The first value of text into out (which is null); false when there is none that reads.
 bool Decode(std::string_view text, Value& out) {
   thread_local Reader::Scratch scratch;
   const Byte* begin = reinterpret_cast<const Byte*>(text.data());
   Reader reader(begin, begin + text.size(), scratch);
   if (reader.AtEnd()) return false;
-  out = reader.ParseValue();
+  reader.ParseValue(out);
   return !reader.failed();
 }
 

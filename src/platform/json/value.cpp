@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 namespace platform::json {
@@ -84,12 +85,24 @@ Value& Map::Set(std::string key, Value value) {
     return *existing;
   }
   entries_.emplace_back(std::move(key), std::move(value));
+  IndexLast();
+  return entries_.back().second;
+}
+
+Value& Map::Slot(std::string_view key) {
+  if (Value* existing = Find(key)) return *existing;
+  entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                        std::forward_as_tuple());
+  IndexLast();
+  return entries_.back().second;
+}
+
+void Map::IndexLast() {
   if (indexSize_ != 0 && entries_.size() * 2 <= indexSize_) {
     index_[IndexSlot(entries_.back().first)] = static_cast<std::uint32_t>(entries_.size());
   } else if (entries_.size() >= kIndexThreshold) {
     RebuildIndex();
   }
-  return entries_.back().second;
 }
 
 bool Map::Erase(std::string_view key) {

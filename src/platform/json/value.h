@@ -69,6 +69,10 @@ class Map {
 
   // Stores value under key, replacing an earlier value of the same key.
   Value& Set(std::string key, Value value);
+  // The value under key, or a null value added under key when it is absent, as the last
+  // entry. A reader builds each member right where it is stored this way, instead of
+  // moving a finished value (and its key) in.
+  Value& Slot(std::string_view key);
   // Removes key; false when it was absent.
   bool Erase(std::string_view key);
   void Clear();
@@ -87,6 +91,8 @@ class Map {
 
  private:
   void RebuildIndex();
+  // Enters the last entry into the index (building it when the map has grown large).
+  void IndexLast();
   std::size_t IndexSlot(std::string_view key) const;
 
   std::vector<Entry> entries_;
@@ -184,6 +190,13 @@ class Value {
   List& AsList() { return std::get<List>(data_); }
   const TextArray& AsTextArray() const { return std::get<TextArray>(data_); }
   const EnumValue& AsEnum() const { return std::get<EnumValue>(data_); }
+
+  // Replaces the value with a T (one of the kinds' own types: std::string, std::int64_t,
+  // double, bool, Map, List, ...) built in place from args, and returns it.
+  template <typename T, typename... Args>
+  T& Emplace(Args&&... args) {
+    return data_.template emplace<T>(std::forward<Args>(args)...);
+  }
 
   // Pointer access: nullptr when the value is of another kind.
   const Map* IfMap() const { return std::get_if<Map>(&data_); }
