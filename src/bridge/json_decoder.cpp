@@ -143,10 +143,13 @@ Value ReadNumberToken(const char* first, const char* last) {
   return Value(i);
 }
 
-// One pass over the text, by recursive descent. Each Parse function starts on the first
-// byte of its token (white space already skipped) and reads the value into the null Value it
-// is given, where the value will stay (a map's slot, a list's new item); when the value
-// cannot be read it sets failed_, which every enclosing object and list passes on at once.
+// One pass over the text, by recursive descent. Each Parse function is given the position of
+// the first byte of its token (white space already skipped, p < end_) and returns the
+// position after it, or nullptr when the value cannot be read, which every enclosing object
+// and list passes on at once. The value is read into the null Value given, where it will stay
+// (a map's slot, a list's new item): nothing read is moved afterwards. The position travels
+// in registers rather than in a member, which every byte stored into a string would make
+// the compiler read again from memory.
 class Reader {
  public:
   // Kept per thread between reads. members and items: per nesting level, the size of the
@@ -159,38 +162,36 @@ class Reader {
     std::string text;
   };
 
-  Reader(const Byte* begin, const Byte* end, Scratch& scratch)
-      : p_(begin), end_(end), scratch_(scratch) {}
+  Reader(const Byte* end, Scratch& scratch) : end_(end), scratch_(scratch) {}
 
-  bool AtEnd() {
-    SkipSpace();
-    return p_ == end_;
+  // p skipped over white space.
+  const Byte* SkipSpace(const Byte* p) const {
+    const Byte* const end = end_;
+    while (p < end) {
+      if ((kClasses[*p] & kClassSpace) != 0) {
+        ++p;
+      } else if (*p >= 0x80) {
+        const std::size_t n = UnicodeSpaceLength(p, end);
+        if (n == 0) break;
+        p += n;
+      } else {
+        break;
+      }
+    }
+    return p;
   }
 
-  bool failed() const { return failed_; }
-
-  // Reads the value at p_ into out, which is null.
-  void ParseValue(Value& out) {
-    switch (*p_) {
+  const Byte* ParseValue(const Byte* p, Value& out) {
+    switch (*p) {
       case '{':
-        ParseObject(out);
-        return;
+        return ParseObject(p, out);
       case '[':
-        ParseArray(out);
-        return;
+        return ParseArray(p, out);
       case '"': {
-        std::string_view view;
-        switch (ReadString(view, out)) {
-          case StringRead::kView:
-            out.Emplace<std::string>(view);
-            return;
-          case StringRead::kOwned:
-            return;
-          case StringRead::kFailed:
-            break;
-        }
-        Fail();
-        return;
+        std::string_view text;
+        p = ReadString(p, text);
+        if (p != nullptr) out.Emplace<std::string>(text);
+        return p;
       }
       case '-':
       case '0':
@@ -203,17 +204,14 @@ class Reader {
       case '7':
       case '8':
       case '9':
-        ParseNumber(out);
-        return;
+        return ParseNumber(p, out);
       case '}':
       case ']':
       case ',':
       case ':':
-        Fail();
-        return;
+        return nullptr;
       default:
-        ParseWord(out);
-        return;
+        return ParseWord(p, out);
     }
   }
 
@@ -222,108 +220,90 @@ class Reader {
   // small one at its level big too.
   static constexpr std::uint32_t kMaxHint = 64;
 
-  void Fail() { failed_ = true; }
-
-  void SkipSpace() {
-    while (p_ < end_) {
-      if ((kClasses[*p_] & kClassSpace) != 0) {
-        ++p_;
-      } else if (*p_ >= 0x80) {
-        const std::size_t n = UnicodeSpaceLength(p_, end_);
-        if (n == 0) return;
-        p_ += n;
-      } else {
-        return;
-      }
+  // The end of a number or bare word at p: white space or one of { } [ ] , : ".
+  const Byte* SkipToken(const Byte* p) const {
+    const Byte* const end = end_;
+    while (p < end) {
+      const Byte c = *p;
+      if ((kClasses[c] & kClassBreak) != 0) break;
+      if (c >= 0x80 && UnicodeSpaceLength(p, end) != 0) break;
+      ++p;
     }
+    return p;
   }
 
-  // Advances over a number or bare word: up to white space or one of { } [ ] , : ".
-  void SkipToken() {
-    while (p_ < end_) {
-      const Byte c = *p_;
-      if ((kClasses[c] & kClassBreak) != 0) return;
-      if (c >= 0x80 && UnicodeSpaceLength(p_, end_) != 0) return;
-      ++p_;
-    }
-  }
-
-  // Each member is read right into the map's own slot for its key (Map::Slot): no finished
-  // value or key is moved. A repeated key's slot is read again, so it ends up with the later
-  // value, in the place of the first.
-  void ParseObject(Value& out) {
-    if (++depth_ > kMaxJsonDepth) return Fail();
-    ++p_;
+  // Each member is read right into the map's own slot for its key (Map::Slot). A repeated
+  // key's slot is read again, so it ends up with the later value, in the place of the first.
+  const Byte* ParseObject(const Byte* p, Value& out) {
+    if (++depth_ > kMaxJsonDepth) return nullptr;
+    const Byte* const end = end_;
+    ++p;
     Map& map = out.Emplace<Map>();
     std::uint32_t& hint = scratch_.members[static_cast<std::size_t>(depth_)];
     if (hint != 0) map.Reserve(hint);
     while (true) {
-      SkipSpace();
-      if (p_ == end_) return Fail();
-      const Byte c = *p_;
+      p = SkipSpace(p);
+      if (p == end) return nullptr;
+      const Byte c = *p;
       if (c == ',') {
-        ++p_;
+        ++p;
         continue;
       }
       if (c == '}') {
-        ++p_;
         hint = static_cast<std::uint32_t>(std::min<std::size_t>(map.size(), kMaxHint));
         --depth_;
-        return;
+        return p + 1;
       }
-      if (c != '"') return Fail();
-      std::string_view keyView;
-      Value keyOwned;
-      const StringRead key = ReadString(keyView, keyOwned);
-      if (key == StringRead::kFailed) return Fail();
-      SkipSpace();
-      if (p_ == end_ || *p_ != ':') return Fail();
-      ++p_;
-      SkipSpace();
-      if (p_ == end_) return Fail();
-      Value& slot = map.Slot(key == StringRead::kView ? keyView : keyOwned.AsText());
+      if (c != '"') return nullptr;
+      std::string_view key;
+      p = ReadString(p, key);
+      if (p == nullptr) return nullptr;
+      p = SkipSpace(p);
+      if (p == end || *p != ':') return nullptr;
+      p = SkipSpace(p + 1);
+      if (p == end) return nullptr;
+      Value& slot = map.Slot(key);
       if (!slot.IsNull()) slot = Value();
-      ParseValue(slot);
-      if (failed_) return;
+      p = ParseValue(p, slot);
+      if (p == nullptr) return nullptr;
     }
   }
 
-  void ParseArray(Value& out) {
-    if (++depth_ > kMaxJsonDepth) return Fail();
-    ++p_;
+  const Byte* ParseArray(const Byte* p, Value& out) {
+    if (++depth_ > kMaxJsonDepth) return nullptr;
+    const Byte* const end = end_;
+    ++p;
     List& list = out.Emplace<List>();
     std::uint32_t& hint = scratch_.items[static_cast<std::size_t>(depth_)];
     if (hint != 0) list.reserve(hint);
     while (true) {
-      SkipSpace();
-      if (p_ == end_) return Fail();
-      const Byte c = *p_;
+      p = SkipSpace(p);
+      if (p == end) return nullptr;
+      const Byte c = *p;
       if (c == ',') {
-        ++p_;
+        ++p;
         continue;
       }
       if (c == ']') {
-        ++p_;
         hint = static_cast<std::uint32_t>(std::min<std::size_t>(list.size(), kMaxHint));
         --depth_;
-        return;
+        return p + 1;
       }
-      ParseValue(list.emplace_back());
-      if (failed_) return;
+      p = ParseValue(p, list.emplace_back());
+      if (p == nullptr) return nullptr;
     }
   }
 
-  enum class StringRead { kFailed, kView, kOwned };
-
-  // p_ is on the opening quote. A string without its closing quote ends at the end of the
+  // p is on the opening quote. A string without its closing quote ends at the end of the
   // text. Ill-formed UTF-8 in the text becomes U+FFFD, so every text the reader gives is
   // well-formed (lone surrogates from \u escapes aside, see WriteEscapedUnit). Most strings
-  // hold no escape and no ill-formed byte: those are given as a view of the text (kView),
-  // copied once by the caller; the others are decoded by ParseStringSlow into owned.
-  StringRead ReadString(std::string_view& view, Value& owned) {
-    const Byte* const begin = p_ + 1;
+  // hold no escape and no ill-formed byte: those are given as a view of the text itself; the
+  // others are decoded by ParseStringSlow into the scratch buffer, and text views that,
+  // valid until the next string is read.
+  const Byte* ReadString(const Byte* p, std::string_view& text) {
+    const Byte* const begin = p + 1;
     const Byte* const end = end_;
-    const Byte* p = begin;
+    p = begin;
     while (true) {
       p = SkipStringPlain(p, end);
       if (p == end || *p == '"') break;
@@ -334,18 +314,17 @@ class Reader {
           continue;
         }
       }
-      return ParseStringSlow(owned, begin, p) ? StringRead::kOwned : StringRead::kFailed;
+      return ParseStringSlow(begin, p, text);
     }
-    view =
+    text =
         std::string_view(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(p - begin));
-    p_ = p < end ? p + 1 : p;
-    return StringRead::kView;
+    return p < end ? p + 1 : p;
   }
 
   // The rest of a string from p (on a backslash or an ill-formed byte), the bytes from begin
   // to p being plain. Built in the reader's reusable text buffer, with room made ahead of
-  // each write, then copied to out once.
-  bool ParseStringSlow(Value& out, const Byte* begin, const Byte* p) {
+  // each write; text views it. Returns the position after the string, or nullptr.
+  const Byte* ParseStringSlow(const Byte* begin, const Byte* p, std::string_view& text) {
     const Byte* const end = end_;
     std::string& buffer = scratch_.text;
     std::size_t n = 0;
@@ -408,11 +387,11 @@ class Reader {
             ++p;
             break;
           case 'u': {
-            if (end - p < 5) return false;
+            if (end - p < 5) return nullptr;
             unsigned unit = 0;
             for (int i = 1; i <= 4; ++i) {
               const int h = HexValue(p[i]);
-              if (h < 0) return false;
+              if (h < 0) return nullptr;
               unit = (unit << 4) | static_cast<unsigned>(h);
             }
             WriteEscapedUnit(w, n, unit);
@@ -430,9 +409,8 @@ class Reader {
       copy(p, plainEnd);
       p = plainEnd;
     }
-    out.Emplace<std::string>(buffer.data(), n);
-    p_ = p;
-    return true;
+    text = std::string_view(buffer.data(), n);
+    return p;
   }
 
   // A token with '.', 'e' or 'E' is a double, any other an integer. Either is read whole or
@@ -440,62 +418,60 @@ class Reader {
   // "0x1", "1.2.3"), an integer outside the 64-bit range, and a double outside the double
   // range (which would be infinite, and has no JSON text to write back) all read as 0 of
   // their type.
-  void ParseNumber(Value& out) {
-    const Byte* start = p_;
+  const Byte* ParseNumber(const Byte* start, Value& out) {
+    const Byte* const end = end_;
     // The common case first: an optional minus and up to 18 digits cannot overflow.
     const Byte* q = start + (*start == '-' ? 1 : 0);
     std::uint64_t magnitude = 0;
-    const Byte* const digitsEnd = end_ - q > 18 ? q + 18 : end_;
+    const Byte* const digitsEnd = end - q > 18 ? q + 18 : end;
     while (q < digitsEnd && *q >= '0' && *q <= '9') magnitude = magnitude * 10 + (*q++ - '0');
     const bool hasDigits = q > start + (*start == '-' ? 1 : 0);
-    if (hasDigits && (q == end_ || ((kClasses[*q] & kClassBreak) != 0))) {
-      p_ = q;
+    if (hasDigits && (q == end || ((kClasses[*q] & kClassBreak) != 0))) {
       const auto value = static_cast<std::int64_t>(magnitude);
       out.Emplace<std::int64_t>(*start == '-' ? -value : value);
-      return;
+      return q;
     }
     // Then a plain decimal of at most 15 digits ("0.1234", "-2.5"): its digits as an
     // integer and the power of ten are exact doubles, so their quotient is the correctly
     // rounded value, as std::from_chars would give it.
-    if (hasDigits && q < end_ && *q == '.') {
+    if (hasDigits && q < end && *q == '.') {
       const Byte* const intEnd = q;
       const Byte* f = q + 1;
       const auto intDigits = intEnd - (start + (*start == '-' ? 1 : 0));
-      while (f < end_ && *f >= '0' && *f <= '9' && (f - q - 1) + intDigits < 15) {
+      while (f < end && *f >= '0' && *f <= '9' && (f - q - 1) + intDigits < 15) {
         magnitude = magnitude * 10 + (*f++ - '0');
       }
       const auto fractionDigits = f - q - 1;
-      if (fractionDigits > 0 && (f == end_ || ((kClasses[*f] & kClassBreak) != 0))) {
+      if (fractionDigits > 0 && (f == end || ((kClasses[*f] & kClassBreak) != 0))) {
         static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        p_ = f;
         const double value =
             static_cast<double>(magnitude) / kPow10[static_cast<std::size_t>(fractionDigits)];
         out.Emplace<double>(*start == '-' ? -value : value);
-        return;
+        return f;
       }
     }
-    SkipToken();
-    out = ReadNumberToken(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(p_));
+    const Byte* const tokenEnd = SkipToken(start);
+    out = ReadNumberToken(reinterpret_cast<const char*>(start),
+                          reinterpret_cast<const char*>(tokenEnd));
+    return tokenEnd;
   }
 
-  void ParseWord(Value& out) {
-    const Byte* start = p_;
-    SkipToken();
+  const Byte* ParseWord(const Byte* start, Value& out) {
+    const Byte* const wordEnd = SkipToken(start);
     const std::string_view word(reinterpret_cast<const char*>(start),
-                                static_cast<std::size_t>(p_ - start));
+                                static_cast<std::size_t>(wordEnd - start));
     if (word == "true" || word == "false") {
       out.Emplace<bool>(word == "true");
     } else if (word != "null") {
-      Fail();
+      return nullptr;
     }
+    return wordEnd;
   }
 
-  const Byte* p_;
   const Byte* const end_;
   Scratch& scratch_;
   int depth_ = 0;
-  bool failed_ = false;
 };
 
 }  // namespace
@@ -542,11 +518,11 @@ namespace {
 // The first value of text into out (which is null); false when there is none that reads.
 bool Decode(std::string_view text, Value& out) {
   thread_local Reader::Scratch scratch;
-  const Byte* begin = reinterpret_cast<const Byte*>(text.data());
-  Reader reader(begin, begin + text.size(), scratch);
-  if (reader.AtEnd()) return false;
-  reader.ParseValue(out);
-  return !reader.failed();
+  const Byte* const begin = reinterpret_cast<const Byte*>(text.data());
+  const Byte* const end = begin + text.size();
+  Reader reader(end, scratch);
+  const Byte* const first = reader.SkipSpace(begin);
+  return first != end && reader.ParseValue(first, out) != nullptr;
 }
 
 }  // namespace
