@@ -152,13 +152,16 @@ Value ReadNumberToken(const char* first, const char* last) {
 // the compiler read again from memory.
 class Reader {
  public:
-  // Kept per thread between reads. members and items: per nesting level, the size of the
-  // last map and list closed there; the next container at that level reserves as much, so a
-  // list of similar records allocates each record's storage once instead of once per growth
-  // step (they are only hints). text: holds a string with escapes while it is decoded.
+  // Kept per thread between reads, as hints for the storage to reserve (a wrong one costs a
+  // regrowth, nothing more). members: per map shape (its nesting level and first key, see
+  // ShapeSlot), the size of the last such map closed; maps of one shape mostly have the same
+  // members, so records in a list, and the same callback read again, allocate each map's
+  // storage once instead of once per growth step. items: the same for lists, per nesting
+  // level and the key of the member the list is the value of. text: holds a string with
+  // escapes while it is decoded.
   struct Scratch {
-    std::array<std::uint32_t, kMaxJsonDepth + 1> members{};
-    std::array<std::uint32_t, kMaxJsonDepth + 1> items{};
+    std::array<std::uint32_t, 256> members{};
+    std::array<std::uint32_t, 256> items{};
     std::string text;
   };
 
@@ -232,6 +235,14 @@ class Reader {
     return p;
   }
 
+  // The hint of a map at depth whose first key is key, or of a list at depth that is the value
+  // of the member key: a cheap mix of the two.
+  static std::size_t ShapeSlot(int depth, std::string_view key) {
+    std::size_t h = static_cast<std::size_t>(depth) * 0x9E37u + key.size() * 31u;
+    if (!key.empty()) h += static_cast<Byte>(key.front()) * 7u + static_cast<Byte>(key.back());
+    return (h ^ (h >> 8)) & 0xFFu;
+  }
+
   // Each member is read right into the map's own slot for its key (Map::Slot). A repeated
   // key's slot is read again, so it ends up with the later value, in the place of the first.
   const Byte* ParseObject(const Byte* p, Value& out) {
@@ -239,8 +250,7 @@ class Reader {
     const Byte* const end = end_;
     ++p;
     Map& map = out.Emplace<Map>();
-    std::uint32_t& hint = scratch_.members[static_cast<std::size_t>(depth_)];
-    if (hint != 0) map.Reserve(hint);
+    std::uint32_t* hint = nullptr;  // set at the first key
     while (true) {
       p = SkipSpace(p);
       if (p == end) return nullptr;
@@ -250,7 +260,9 @@ class Reader {
         continue;
       }
       if (c == '}') {
-        hint = static_cast<std::uint32_t>(std::min<std::size_t>(map.size(), kMaxHint));
+        if (hint != nullptr) {
+          *hint = static_cast<std::uint32_t>(std::min<std::size_t>(map.size(), kMaxHint));
+        }
         --depth_;
         return p + 1;
       }
@@ -258,12 +270,17 @@ class Reader {
       std::string_view key;
       p = ReadString(p, key);
       if (p == nullptr) return nullptr;
+      if (hint == nullptr) {
+        hint = &scratch_.members[ShapeSlot(depth_, key)];
+        if (*hint != 0) map.Reserve(*hint);
+      }
       p = SkipSpace(p);
       if (p == end || *p != ':') return nullptr;
       p = SkipSpace(p + 1);
       if (p == end) return nullptr;
       Value& slot = map.Slot(key);
       if (!slot.IsNull()) slot = Value();
+      memberKey_ = key;
       p = ParseValue(p, slot);
       if (p == nullptr) return nullptr;
     }
@@ -274,7 +291,7 @@ class Reader {
     const Byte* const end = end_;
     ++p;
     List& list = out.Emplace<List>();
-    std::uint32_t& hint = scratch_.items[static_cast<std::size_t>(depth_)];
+    std::uint32_t& hint = scratch_.items[ShapeSlot(depth_, memberKey_)];
     if (hint != 0) list.reserve(hint);
     while (true) {
       p = SkipSpace(p);
@@ -472,6 +489,9 @@ class Reader {
   const Byte* const end_;
   Scratch& scratch_;
   int depth_ = 0;
+  // The key of the member being read, for the hint of a list that is its value (read before
+  // any further string, while the view is still good).
+  std::string_view memberKey_;
 };
 
 }  // namespace
