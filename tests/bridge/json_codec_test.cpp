@@ -303,6 +303,10 @@ TEST(JsonDecodeTest, ObjectsFollowTheLenientRules) {
       {"missing comma", R"({"a":1 "b":2})", Value(Map{{"a", Value(1)}, {"b", Value(2)}})},
       {"stray commas", R"({,,"a":1,,})", Value(Map{{"a", Value(1)}})},
       {"later duplicate wins", R"({"a":1,"a":2})", Value(Map{{"a", Value(2)}})},
+      {"later duplicate of another kind wins", R"({"a":{"b":[1]},"a":null,"c":1})",
+       Value(Map{{"a", Value()}, {"c", Value(1)}})},
+      {"duplicate written with an escape", R"({"a":[1],"\u0061":"x"})",
+       Value(Map{{"a", Value("x")}})},
       {"null member kept", R"({"a":null})", Value(nullMember)},
       {"text after the value ignored", R"({"a":1} junk)", Value(Map{{"a", Value(1)}})},
       {"second value ignored", R"({"a":1}{"b":2})", Value(Map{{"a", Value(1)}})},
@@ -412,6 +416,32 @@ TEST(JsonDecodeTest, ManyMembersStayFindable) {
   EXPECT_EQ(v.AsMap().size(), 100u);
   EXPECT_EQ(*v.AsMap().Find("k7"), Value(700));
   EXPECT_EQ(*v.AsMap().Find("k99"), Value(99));
+}
+
+TEST(JsonDecodeTest, TextsOfChangingShapesReadTheSameInAnyOrder) {
+  // The reader keeps storage hints per shape between reads; a hint from another text, too
+  // small or too large, must never change what is read.
+  std::vector<std::string> texts = {
+      R"({"a":[1,2,3,4,5,6,7,8,9],"b":{"x":1,"y":2,"z":3,"w":4}})",
+      R"({"a":[1],"b":{"x":1}})",
+      R"({"a":[],"b":{}})",
+      R"([{"a":1,"b":2,"c":3},{"a":1},{"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8}])",
+      R"({"a":{"a":{"a":[[1,2],[3],[4,5,6,7]]}}})",
+  };
+  std::string wide = "{";
+  for (int i = 0; i < 80; ++i)
+    wide += "\"m" + std::to_string(i) + "\":[" + std::to_string(i) + "],";
+  texts.push_back(wide + "\"a\":1}");
+  std::vector<Value> first;
+  for (const std::string& text : texts) first.push_back(DecodeJson(text));
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      const std::size_t i = (k * 5 + round) % texts.size();
+      EXPECT_EQ(DecodeJson(texts[i]), first[i]) << texts[i];
+      EXPECT_EQ(EncodeJson(DecodeJson(texts[i])), EncodeJson(first[i])) << texts[i];
+    }
+  }
+  EXPECT_EQ(first[1], Value(Map{{"a", Value(List{Value(1)})}, {"b", Value(Map{{"x", Value(1)}})}}));
 }
 
 // ---------------------------------------------------------------------------------------

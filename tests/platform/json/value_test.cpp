@@ -110,4 +110,32 @@ TEST(ValueTest, IndexedMapsSurviveCopiesAndMoves) {
   }
 }
 
+// A slot is the stored value itself: added as null at the end when the key is new, the
+// existing one (in its place) when it is not, in small and indexed maps alike; values built
+// in it with Emplace are what Find gives.
+TEST(ValueTest, SlotsAreTheStoredValuesAndEmplaceBuildsInThem) {
+  for (const int filler : {0, 30}) {
+    Map m;
+    for (int i = 0; i < filler; ++i) m.Set("f" + std::to_string(i), i);
+    m.Set("a", 1);
+    Value& added = m.Slot("b");
+    EXPECT_TRUE(added.IsNull());
+    EXPECT_EQ(&m.begin()[static_cast<std::ptrdiff_t>(m.size() - 1)].second, &added);
+    added.Emplace<Map>().Set("inner", true);
+    Value& again = m.Slot("a");
+    EXPECT_EQ(&again, m.Find("a"));
+    EXPECT_EQ(again, Value(1));
+    again.Emplace<std::string>(std::string_view("text"));
+    EXPECT_EQ(m.size(), static_cast<std::size_t>(filler) + 2);
+    EXPECT_EQ(*m.Find("a"), Value("text"));
+    EXPECT_EQ(*m.Find("b"), Value(Map{{"inner", Value(true)}}));
+    List& list = m.Slot("c").Emplace<List>();
+    list.emplace_back().Emplace<std::int64_t>(7);
+    EXPECT_EQ(*m.Find("c"), Value(List{Value(7)}));
+    // Replacing a container by a scalar leaves nothing of the container behind.
+    m.Slot("b").Emplace<double>(2.5);
+    EXPECT_EQ(*m.Find("b"), Value(2.5));
+  }
+}
+
 }  // namespace
