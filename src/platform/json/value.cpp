@@ -1,6 +1,7 @@
 #include "platform/json/value.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -127,6 +128,127 @@ bool Map::operator==(const Map& other) const {
     if (v == nullptr || !(*v == e.second)) return false;
   }
   return true;
+}
+
+
+// ---------------------------------------------------------------------------------------
+// Value
+
+Value::Value(const Value& other) {
+  switch (other.kind_) {
+    case Kind::kText:
+      std::construct_at(&text_, other.text_);
+      break;
+    case Kind::kMap:
+      std::construct_at(&map_, other.map_);
+      break;
+    case Kind::kList:
+      std::construct_at(&list_, other.list_);
+      break;
+    case Kind::kTextArray:
+      std::construct_at(&array_, other.array_);
+      break;
+    case Kind::kEnum:
+      std::construct_at(&enum_, other.enum_);
+      break;
+    default:
+      // Nothing to copy but the bytes (null holds none that matter).
+      std::memcpy(static_cast<void*>(this), &other, sizeof(Value));
+      return;
+  }
+  kind_ = other.kind_;
+}
+
+Value& Value::operator=(const Value& other) {
+  if (this != &other) *this = Value(other);
+  return *this;
+}
+
+Value& Value::operator=(Value&& other) noexcept {
+  if (this == &other) return *this;
+  // Taken out first: other may be held inside this value (a member of its map, say).
+  Value taken(std::move(other));
+  if (!Trivial(kind_)) DestroyHeld();
+  kind_ = Kind::kNull;
+  MoveFrom(taken);
+  return *this;
+}
+
+void Value::MoveFrom(Value& other) noexcept {
+  switch (other.kind_) {
+    case Kind::kText:
+      std::construct_at(&text_, std::move(other.text_));
+      break;
+    case Kind::kMap:
+      std::construct_at(&map_, std::move(other.map_));
+      break;
+    case Kind::kList:
+      std::construct_at(&list_, std::move(other.list_));
+      break;
+    case Kind::kTextArray:
+      std::construct_at(&array_, std::move(other.array_));
+      break;
+    case Kind::kEnum:
+      std::construct_at(&enum_, std::move(other.enum_));
+      break;
+    default:
+      std::memcpy(static_cast<void*>(this), &other, sizeof(Value));
+      return;
+  }
+  kind_ = other.kind_;
+}
+
+void Value::DestroyHeld() noexcept {
+  switch (kind_) {
+    case Kind::kText:
+      std::destroy_at(&text_);
+      break;
+    case Kind::kMap:
+      std::destroy_at(&map_);
+      break;
+    case Kind::kList:
+      std::destroy_at(&list_);
+      break;
+    case Kind::kTextArray:
+      std::destroy_at(&array_);
+      break;
+    case Kind::kEnum:
+      std::destroy_at(&enum_);
+      break;
+    default:
+      break;
+  }
+}
+
+bool Value::operator==(const Value& other) const {
+  if (kind_ != other.kind_) return false;
+  switch (kind_) {
+    case Kind::kNull:
+      return true;
+    case Kind::kText:
+      return text_ == other.text_;
+    case Kind::kInt:
+      return int_ == other.int_;
+    case Kind::kUInt:
+      return uint_ == other.uint_;
+    case Kind::kDouble:
+      return double_ == other.double_;
+    case Kind::kFloat:
+      return float_ == other.float_;
+    case Kind::kBool:
+      return bool_ == other.bool_;
+    case Kind::kChar:
+      return char_ == other.char_;
+    case Kind::kMap:
+      return map_ == other.map_;
+    case Kind::kList:
+      return list_ == other.list_;
+    case Kind::kTextArray:
+      return array_ == other.array_;
+    case Kind::kEnum:
+      return enum_ == other.enum_;
+  }
+  return false;
 }
 
 }  // namespace platform::json

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <variant>
+#include <variant>  // std::bad_variant_access
 #include <vector>
 
 namespace platform::json {
@@ -105,7 +105,7 @@ class Map {
 
 class Value {
  public:
-  enum class Kind {
+  enum class Kind : std::uint8_t {
     kNull,
     kText,
     kInt,   // signed integer of any width, held as 64 bits
@@ -120,15 +120,15 @@ class Value {
     kEnum,
   };
 
-  Value() = default;
-  Value(std::nullptr_t) {}
-  Value(std::string text) : data_(std::move(text)) {}
+  Value() noexcept {}
+  Value(std::nullptr_t) noexcept {}
+  Value(std::string text) : kind_(Kind::kText) { std::construct_at(&text_, std::move(text)); }
   // Texts are built right in the value: a temporary string moved in would copy a short text
   // (held inside the string itself) a second time.
-  Value(std::string_view text) : data_(std::in_place_type<std::string>, text) {}
+  Value(std::string_view text) : kind_(Kind::kText) { std::construct_at(&text_, text); }
   // A null pointer is no text: it makes a null value (JSON null), as a missing text does.
   Value(const char* text) {
-    if (text != nullptr) data_.emplace<std::string>(text);
+    if (text != nullptr) Emplace<std::string>(text);
   }
   Value(char* text) : Value(static_cast<const char*>(text)) {}
   // No other pointer makes a value: a pointer would otherwise become a boolean, and a
@@ -136,27 +136,37 @@ class Value {
   template <typename T>
   requires(!std::is_same_v<std::remove_cv_t<T>, char>) Value(T*)
   = delete;
-  Value(bool b) : data_(b) {}
-  Value(double d) : data_(d) {}
-  Value(float f) : data_(f) {}
-  Value(Char c) : data_(c) {}
-  Value(Map m) : data_(std::move(m)) {}
-  Value(List l) : data_(std::move(l)) {}
-  Value(TextArray a) : data_(std::move(a)) {}
-  Value(EnumValue e) : data_(std::move(e)) {}
+  Value(bool b) noexcept : bool_(b), kind_(Kind::kBool) {}
+  Value(double d) noexcept : double_(d), kind_(Kind::kDouble) {}
+  Value(float f) noexcept : float_(f), kind_(Kind::kFloat) {}
+  Value(Char c) noexcept : char_(c), kind_(Kind::kChar) {}
+  Value(Map m) noexcept : kind_(Kind::kMap) { std::construct_at(&map_, std::move(m)); }
+  Value(List l) noexcept : kind_(Kind::kList) { std::construct_at(&list_, std::move(l)); }
+  Value(TextArray a) noexcept : kind_(Kind::kTextArray) {
+    std::construct_at(&array_, std::move(a));
+  }
+  Value(EnumValue e) noexcept : kind_(Kind::kEnum) { std::construct_at(&enum_, std::move(e)); }
   template <typename I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool> &&
                                              !std::is_same_v<I, char> && std::is_signed_v<I>,
                                          int> = 0>
-  Value(I i) : data_(static_cast<std::int64_t>(i)) {}
+  Value(I i) noexcept : int_(static_cast<std::int64_t>(i)), kind_(Kind::kInt) {}
   template <typename I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool> &&
                                              !std::is_same_v<I, char> && std::is_unsigned_v<I>,
                                          int> = 0>
-  Value(I i) : data_(static_cast<std::uint64_t>(i)) {}
+  Value(I i) noexcept : uint_(static_cast<std::uint64_t>(i)), kind_(Kind::kUInt) {}
   // An enumeration type is stored as its integer, as facades send them.
   template <typename E, std::enable_if_t<std::is_enum_v<E>, int> = 0>
-  Value(E e) : Value(static_cast<std::underlying_type_t<E>>(e)) {}
+  Value(E e) noexcept : Value(static_cast<std::underlying_type_t<E>>(e)) {}
 
-  Kind kind() const { return static_cast<Kind>(data_.index()); }
+  Value(const Value& other);
+  Value(Value&& other) noexcept { MoveFrom(other); }
+  Value& operator=(const Value& other);
+  Value& operator=(Value&& other) noexcept;
+  ~Value() {
+    if (!Trivial(kind_)) DestroyHeld();
+  }
+
+  Kind kind() const { return kind_; }
   bool IsNull() const { return kind() == Kind::kNull; }
   bool IsText() const { return kind() == Kind::kText; }
   bool IsInt() const { return kind() == Kind::kInt; }
@@ -176,41 +186,109 @@ class Value {
 
   // Accessors for the kind the value holds; calling the wrong one is a programming error
   // (std::bad_variant_access).
-  const std::string& AsText() const { return std::get<std::string>(data_); }
-  std::string& AsText() { return std::get<std::string>(data_); }
-  std::int64_t AsInt() const { return std::get<std::int64_t>(data_); }
-  std::uint64_t AsUInt() const { return std::get<std::uint64_t>(data_); }
-  double AsDouble() const { return std::get<double>(data_); }
-  float AsFloat() const { return std::get<float>(data_); }
-  bool AsBool() const { return std::get<bool>(data_); }
-  Char AsChar() const { return std::get<Char>(data_); }
-  const Map& AsMap() const { return std::get<Map>(data_); }
-  Map& AsMap() { return std::get<Map>(data_); }
-  const List& AsList() const { return std::get<List>(data_); }
-  List& AsList() { return std::get<List>(data_); }
-  const TextArray& AsTextArray() const { return std::get<TextArray>(data_); }
-  const EnumValue& AsEnum() const { return std::get<EnumValue>(data_); }
+  const std::string& AsText() const { return Held<std::string>(); }
+  std::string& AsText() { return Held<std::string>(); }
+  std::int64_t AsInt() const { return Held<std::int64_t>(); }
+  std::uint64_t AsUInt() const { return Held<std::uint64_t>(); }
+  double AsDouble() const { return Held<double>(); }
+  float AsFloat() const { return Held<float>(); }
+  bool AsBool() const { return Held<bool>(); }
+  Char AsChar() const { return Held<Char>(); }
+  const Map& AsMap() const { return Held<Map>(); }
+  Map& AsMap() { return Held<Map>(); }
+  const List& AsList() const { return Held<List>(); }
+  List& AsList() { return Held<List>(); }
+  const TextArray& AsTextArray() const { return Held<TextArray>(); }
+  const EnumValue& AsEnum() const { return Held<EnumValue>(); }
 
   // Replaces the value with a T (one of the kinds' own types: std::string, std::int64_t,
   // double, bool, Map, List, ...) built in place from args, and returns it.
   template <typename T, typename... Args>
   T& Emplace(Args&&... args) {
-    return data_.template emplace<T>(std::forward<Args>(args)...);
+    if (!Trivial(kind_)) DestroyHeld();
+    kind_ = Kind::kNull;  // until the new one stands, should building it throw
+    T& held = *std::construct_at(Member<T>(), std::forward<Args>(args)...);
+    kind_ = KindOf<T>();
+    return held;
   }
 
   // Pointer access: nullptr when the value is of another kind.
-  const Map* IfMap() const { return std::get_if<Map>(&data_); }
-  Map* IfMap() { return std::get_if<Map>(&data_); }
-  const List* IfList() const { return std::get_if<List>(&data_); }
-  const std::string* IfText() const { return std::get_if<std::string>(&data_); }
+  const Map* IfMap() const { return IsMap() ? &map_ : nullptr; }
+  Map* IfMap() { return IsMap() ? &map_ : nullptr; }
+  const List* IfList() const { return IsList() ? &list_ : nullptr; }
+  const std::string* IfText() const { return IsText() ? &text_ : nullptr; }
 
   // Structural equality: same kind and same contents (maps in any order).
-  bool operator==(const Value& other) const { return data_ == other.data_; }
+  bool operator==(const Value& other) const;
 
  private:
-  std::variant<std::monostate, std::string, std::int64_t, std::uint64_t, double, float, bool, Char,
-               Map, List, TextArray, EnumValue>
-      data_;
+  // The kinds that hold nothing to destroy.
+  static constexpr bool Trivial(Kind k) {
+    return k != Kind::kText && k != Kind::kMap && k != Kind::kList && k != Kind::kTextArray &&
+           k != Kind::kEnum;
+  }
+
+  template <typename T>
+  static constexpr Kind KindOf() {
+    if constexpr (std::is_same_v<T, std::string>) return Kind::kText;
+    if constexpr (std::is_same_v<T, std::int64_t>) return Kind::kInt;
+    if constexpr (std::is_same_v<T, std::uint64_t>) return Kind::kUInt;
+    if constexpr (std::is_same_v<T, double>) return Kind::kDouble;
+    if constexpr (std::is_same_v<T, float>) return Kind::kFloat;
+    if constexpr (std::is_same_v<T, bool>) return Kind::kBool;
+    if constexpr (std::is_same_v<T, Char>) return Kind::kChar;
+    if constexpr (std::is_same_v<T, Map>) return Kind::kMap;
+    if constexpr (std::is_same_v<T, List>) return Kind::kList;
+    if constexpr (std::is_same_v<T, TextArray>) return Kind::kTextArray;
+    if constexpr (std::is_same_v<T, EnumValue>) return Kind::kEnum;
+  }
+
+  template <typename T>
+  T* Member() {
+    if constexpr (std::is_same_v<T, std::string>) return &text_;
+    if constexpr (std::is_same_v<T, std::int64_t>) return &int_;
+    if constexpr (std::is_same_v<T, std::uint64_t>) return &uint_;
+    if constexpr (std::is_same_v<T, double>) return &double_;
+    if constexpr (std::is_same_v<T, float>) return &float_;
+    if constexpr (std::is_same_v<T, bool>) return &bool_;
+    if constexpr (std::is_same_v<T, Char>) return &char_;
+    if constexpr (std::is_same_v<T, Map>) return &map_;
+    if constexpr (std::is_same_v<T, List>) return &list_;
+    if constexpr (std::is_same_v<T, TextArray>) return &array_;
+    if constexpr (std::is_same_v<T, EnumValue>) return &enum_;
+  }
+
+  template <typename T>
+  T& Held() {
+    if (kind_ != KindOf<T>()) throw std::bad_variant_access();
+    return *Member<T>();
+  }
+  template <typename T>
+  const T& Held() const {
+    return const_cast<Value*>(this)->Held<T>();
+  }
+
+  // Builds in this value (which holds nothing) what other holds, taken from it; other keeps
+  // its kind, with what a move leaves of it.
+  void MoveFrom(Value& other) noexcept;
+  // Ends the held text, map, list, text array or enumeration value.
+  void DestroyHeld() noexcept;
+
+  // One of these is alive, the one kind_ names (none for kNull).
+  union {
+    std::string text_;
+    std::int64_t int_;
+    std::uint64_t uint_;
+    double double_;
+    float float_;
+    bool bool_;
+    Char char_;
+    Map map_;
+    List list_;
+    TextArray array_;
+    EnumValue enum_;
+  };
+  Kind kind_ = Kind::kNull;
 };
 
 // Inline: the decoder moves, reserves and drops a map for every JSON object it reads.
