@@ -1,7 +1,6 @@
 #include "platform/json/value.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -130,34 +129,11 @@ bool Map::operator==(const Map& other) const {
   return true;
 }
 
-
 // ---------------------------------------------------------------------------------------
 // Value
 
-Value::Value(const Value& other) {
-  switch (other.kind_) {
-    case Kind::kText:
-      std::construct_at(&text_, other.text_);
-      break;
-    case Kind::kMap:
-      std::construct_at(&map_, other.map_);
-      break;
-    case Kind::kList:
-      std::construct_at(&list_, other.list_);
-      break;
-    case Kind::kTextArray:
-      std::construct_at(&array_, other.array_);
-      break;
-    case Kind::kEnum:
-      std::construct_at(&enum_, other.enum_);
-      break;
-    default:
-      // Nothing to copy but the bytes (null holds none that matter).
-      std::memcpy(static_cast<void*>(this), &other, sizeof(Value));
-      return;
-  }
-  kind_ = other.kind_;
-}
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): BuildFrom makes one member alive
+Value::Value(const Value& other) { BuildFrom(other); }
 
 Value& Value::operator=(const Value& other) {
   if (this != &other) *this = Value(other);
@@ -174,26 +150,54 @@ Value& Value::operator=(Value&& other) noexcept {
   return *this;
 }
 
-void Value::MoveFrom(Value& other) noexcept {
+void Value::MoveFrom(Value& other) noexcept { BuildFrom(std::move(other)); }
+
+template <typename Other>
+void Value::BuildFrom(Other&& other) {
+  // A copy takes const members, a move takes them as rvalues.
+  const auto take = [](auto& member) -> decltype(auto) {
+    if constexpr (std::is_rvalue_reference_v<Other&&>) {
+      return std::move(member);
+    } else {
+      return std::as_const(member);
+    }
+  };
   switch (other.kind_) {
+    case Kind::kNull:
+      break;
     case Kind::kText:
-      std::construct_at(&text_, std::move(other.text_));
+      std::construct_at(&text_, take(other.text_));
+      break;
+    case Kind::kInt:
+      int_ = other.int_;
+      break;
+    case Kind::kUInt:
+      uint_ = other.uint_;
+      break;
+    case Kind::kDouble:
+      double_ = other.double_;
+      break;
+    case Kind::kFloat:
+      float_ = other.float_;
+      break;
+    case Kind::kBool:
+      bool_ = other.bool_;
+      break;
+    case Kind::kChar:
+      char_ = other.char_;
       break;
     case Kind::kMap:
-      std::construct_at(&map_, std::move(other.map_));
+      std::construct_at(&map_, take(other.map_));
       break;
     case Kind::kList:
-      std::construct_at(&list_, std::move(other.list_));
+      std::construct_at(&list_, take(other.list_));
       break;
     case Kind::kTextArray:
-      std::construct_at(&array_, std::move(other.array_));
+      std::construct_at(&array_, take(other.array_));
       break;
     case Kind::kEnum:
-      std::construct_at(&enum_, std::move(other.enum_));
+      std::construct_at(&enum_, take(other.enum_));
       break;
-    default:
-      std::memcpy(static_cast<void*>(this), &other, sizeof(Value));
-      return;
   }
   kind_ = other.kind_;
 }

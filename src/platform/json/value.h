@@ -103,6 +103,9 @@ class Map {
   std::uint32_t indexSize_ = 0;
 };
 
+// A tagged union rather than a std::variant: building, moving and ending a value are switches
+// the compiler inlines, where a variant calls through a table of functions each time, and a
+// reader does all three for every member it reads.
 class Value {
  public:
   enum class Kind : std::uint8_t {
@@ -120,6 +123,9 @@ class Value {
     kEnum,
   };
 
+  // Each constructor makes the one union member of its kind alive, and only that one.
+  // NOLINTBEGIN(cppcoreguidelines-pro-type-member-init): the check takes every member of the
+  // union for a field to initialise
   Value() noexcept {}
   Value(std::nullptr_t) noexcept {}
   Value(std::string text) : kind_(Kind::kText) { std::construct_at(&text_, std::move(text)); }
@@ -157,8 +163,10 @@ class Value {
   // An enumeration type is stored as its integer, as facades send them.
   template <typename E, std::enable_if_t<std::is_enum_v<E>, int> = 0>
   Value(E e) noexcept : Value(static_cast<std::underlying_type_t<E>>(e)) {}
+  // NOLINTEND(cppcoreguidelines-pro-type-member-init)
 
   Value(const Value& other);
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): MoveFrom makes one member alive
   Value(Value&& other) noexcept { MoveFrom(other); }
   Value& operator=(const Value& other);
   Value& operator=(Value&& other) noexcept;
@@ -268,8 +276,11 @@ class Value {
     return const_cast<Value*>(this)->Held<T>();
   }
 
-  // Builds in this value (which holds nothing) what other holds, taken from it; other keeps
-  // its kind, with what a move leaves of it.
+  // Builds in this value (which holds nothing) a copy of what other holds (Other: const
+  // Value&), or what it holds taken from it (Value&&: other keeps its kind, with what a move
+  // leaves of it).
+  template <typename Other>
+  void BuildFrom(Other&& other);
   void MoveFrom(Value& other) noexcept;
   // Ends the held text, map, list, text array or enumeration value.
   void DestroyHeld() noexcept;

@@ -4,6 +4,8 @@
 
 #include <string>
 #include <type_traits>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -136,6 +138,64 @@ TEST(ValueTest, SlotsAreTheStoredValuesAndEmplaceBuildsInThem) {
     m.Slot("b").Emplace<double>(2.5);
     EXPECT_EQ(*m.Find("b"), Value(2.5));
   }
+}
+
+// Every kind survives copies, moves and assignments between kinds; the wrong accessor throws;
+// kinds never compare equal across (an int 1 is not an unsigned 1).
+TEST(ValueTest, EveryKindCopiesMovesAndAssigns) {
+  const std::vector<Value> kinds = {
+      Value(),
+      Value("a text long enough to live outside the string itself"),
+      Value(std::int64_t{-5}),
+      Value(std::uint64_t{5}),
+      Value(2.5),
+      Value(1.5f),
+      Value(true),
+      Value(platform::json::Char{u'x'}),
+      Value(Map{{"k", Value(List{Value(1), Value("v")})}}),
+      Value(List{Value(Map{{"a", Value(1)}}), Value()}),
+      Value(platform::json::TextArray{"x", "y"}),
+      Value(platform::json::EnumValue{3, "kThree"}),
+  };
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const Value& v = kinds[i];
+    EXPECT_EQ(static_cast<std::size_t>(v.kind()), i);
+    Value copy(v);
+    EXPECT_EQ(copy, v);
+    Value moved(std::move(copy));
+    EXPECT_EQ(moved, v);
+    for (std::size_t j = 0; j < kinds.size(); ++j) {
+      EXPECT_EQ(kinds[i] == kinds[j], i == j) << i << " vs " << j;
+      Value target(kinds[j]);
+      target = v;
+      EXPECT_EQ(target, v) << j << " <- " << i;
+      Value other(kinds[j]);
+      other = Value(v);
+      EXPECT_EQ(other, v) << j << " <- moved " << i;
+    }
+  }
+  EXPECT_THROW((void)Value(1).AsText(), std::bad_variant_access);
+  EXPECT_THROW((void)Value("x").AsMap(), std::bad_variant_access);
+  EXPECT_THROW((void)Value().AsBool(), std::bad_variant_access);
+  EXPECT_EQ(Value(1).IfMap(), nullptr);
+  EXPECT_EQ(Value(List{}).IfText(), nullptr);
+}
+
+// A value may be given a part of itself: what it takes is taken out before it lets go of
+// its own contents.
+TEST(ValueTest, AValueTakesAPartOfItself) {
+  Value v(Map{{"inner", Value(Map{{"deep", Value("kept text that is not short")}})}});
+  v = std::move(v.AsMap().Find("inner")->AsMap().Find("deep")[0]);
+  EXPECT_EQ(v, Value("kept text that is not short"));
+  Value w(List{Value(List{Value(1), Value(2)}), Value(3)});
+  w = w.AsList()[0];
+  EXPECT_EQ(w, Value(List{Value(1), Value(2)}));
+  Value self("itself, long enough for its own storage");
+  Value& alias = self;
+  self = std::move(alias);
+  EXPECT_EQ(self, Value("itself, long enough for its own storage"));
+  self = alias;
+  EXPECT_EQ(self, Value("itself, long enough for its own storage"));
 }
 
 }  // namespace
