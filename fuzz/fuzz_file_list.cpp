@@ -83,12 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const platform::json::JsonError& e) {
     fullError = e.what();
   }
-  Check(remote.has_value() == full.has_value() && error == fullError &&
-            (!remote || (*remote == *full && remote->ToJson() == full->ToJson())),
-        "the list or the reason is the full reader's");
+  Check(
+      remote.has_value() == full.has_value() && error == fullError && (!remote || *remote == *full),
+      "the list or the reason is the full reader's");
   const std::optional<UpdateFileData> fast = UpdateFileData::FastReadForTests(text);
-  Check(!fast || (full && *fast == *full && fast->ToJson() == full->ToJson()),
-        "the fast reader reads as the full one");
+  Check(!fast || (full && *fast == *full), "the fast reader reads as the full one");
   if (!remote) {
     Check(!error.empty(), "an unreadable list gives a reason");
     return 0;

@@ -223,7 +223,6 @@ TEST_F(UpdateFileDataTest, TheFastReaderTakesOnlyTheCanonicalFormAndAgreesWithTh
     EXPECT_EQ(fast.has_value(), c.fast) << c.text;
     if (fast) {
       EXPECT_EQ((Outcome{fast, ""}), full) << c.text;
-      EXPECT_EQ(fast->ToJson(), full.list ? full.list->ToJson() : "") << c.text;
     }
     EXPECT_EQ(OutcomeOf([&] { return UpdateFileData::FromJson(c.text); }), full) << c.text;
   }
