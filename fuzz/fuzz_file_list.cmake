@@ -1,1 +1,1 @@
-target_link_libraries(${name} PRIVATE launcher platform_io)
+target_link_libraries(${name} PRIVATE launcher platform_io platform_json)

@@ -8,7 +8,9 @@
 //   - the difference is the entries of r, in r's order, whose key the local list lacks or whose
 //     md5 or size differs from the local entry, and the update record written beside it reads
 //     back as exactly those entries;
-//   - a text that does not read gives a reason, and reading it never throws anything else.
+//   - a text that does not read gives a reason, and reading it never throws anything else;
+//   - the list or the reason is the full reader's, and the fast reader takes only texts that
+//     the full one reads, reading each as it does.
 // Any break of it aborts.
 
 #include <unistd.h>
@@ -27,6 +29,7 @@
 #include "launcher/update_file_data.h"
 #include "platform/io/device.h"
 #include "platform/io/file_ops.h"
+#include "platform/json/strict_json.h"
 
 namespace {
 
@@ -73,6 +76,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::string error;
   const std::optional<UpdateFileData> remote = UpdateFileData::TryParse(text, &error);
+  std::optional<UpdateFileData> full;
+  std::string fullError;
+  try {
+    full = UpdateFileData::FullReadForTests(text);
+  } catch (const platform::json::JsonError& e) {
+    fullError = e.what();
+  }
+  Check(
+      remote.has_value() == full.has_value() && error == fullError && (!remote || *remote == *full),
+      "the list or the reason is the full reader's");
+  const std::optional<UpdateFileData> fast = UpdateFileData::FastReadForTests(text);
+  Check(!fast || (full && *fast == *full), "the fast reader reads as the full one");
   if (!remote) {
     Check(!error.empty(), "an unreadable list gives a reason");
     return 0;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "launcher/file_read.h"
 #include "launcher/launcher_log.h"
@@ -135,20 +136,143 @@ void AppendEntry(std::string& out, std::string_view key, const UpdateFileItem& i
   out.push_back('}');
 }
 
+simdjson::padded_string_view PaddedView(std::string_view padded) {
+  return simdjson::padded_string_view(padded.data(), padded.size(),
+                                      padded.size() + simdjson::SIMDJSON_PADDING);
+}
+
+// The text of a JSON string token as On-Demand gives it, when it has no escape. simdjson's first
+// stage has checked the bytes and ended the token at the next structural character, so only
+// white space may follow the closing quote.
+bool PlainString(std::string_view token, std::string_view& text) {
+  while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' ||
+                            token.back() == '\r')) {
+    token.remove_suffix(1);
+  }
+  if (token.size() < 2 || token.front() != '"' || token.back() != '"') return false;
+  text = token.substr(1, token.size() - 2);
+  return std::memchr(text.data(), '\\', text.size()) == nullptr;
+}
+
+// The token of a member's name, which starts one byte before raw (On-Demand's view of the name)
+// and ends at the colon before the value (only white space lies between).
+std::string_view NameToken(const char* raw, const char* value) {
+  const char* colon = value - 1;
+  while (colon > raw && *colon != ':') --colon;
+  return {raw - 1, static_cast<std::size_t>(colon - (raw - 1))};
+}
+
+// 1, 2 and 4 for an entry member named exactly "path", "md5" and "size", else 0; raw is the
+// name's first byte. Byte by byte, which reads no further than the name's closing quote (and
+// costs less than a call to memcmp).
+unsigned MemberBit(const char* raw) {
+  const auto is = [raw](std::string_view quoted) {
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+      if (raw[i] != quoted[i]) return false;
+    }
+    return true;
+  };
+  return is("path\"") ? 1U : is("md5\"") ? 2U : is("size\"") ? 4U : 0U;
+}
+
 }  // namespace
 
 UpdateFileData UpdateFileData::FromJson(std::string_view text) {
+  // The fast reader's list keeps the padded copy of the text, and its texts are views into it.
+  UpdateFileData data;
+  const std::string_view padded =
+      data.Files.KeepWithSpare(SkipByteOrderMark(text), simdjson::SIMDJSON_PADDING);
+  if (ReadCanonical(padded, data.Files)) return data;
+  return ReadAny(padded);
+}
+
+std::optional<UpdateFileData> UpdateFileData::FastReadForTests(std::string_view text) {
+  UpdateFileData data;
+  const std::string_view padded =
+      data.Files.KeepWithSpare(SkipByteOrderMark(text), simdjson::SIMDJSON_PADDING);
+  if (!ReadCanonical(padded, data.Files)) return std::nullopt;
+  return data;
+}
+
+UpdateFileData UpdateFileData::FullReadForTests(std::string_view text) {
+  UpdateFileMap holder;
+  return ReadAny(holder.KeepWithSpare(SkipByteOrderMark(text), simdjson::SIMDJSON_PADDING));
+}
+
+// The fast reader relies on simdjson On-Demand checking only the values it is asked for: it
+// asks for every one, declines any member, type, repetition or escape outside the canonical
+// form and checks that nothing follows the list. What it declines, errors included, the full
+// reader reads again, so every message and result are the full reader's.
+bool UpdateFileData::ReadCanonical(std::string_view padded, UpdateFileMap& list) {
+  namespace od = simdjson::ondemand;
+  thread_local od::parser parser;
+  od::document document;
+  od::object root;
+  if (parser.iterate(PaddedView(padded)).get(document) || document.get_object().get(root)) {
+    return false;
+  }
+  bool listed = false;
+  for (simdjson::simdjson_result<od::field> rootMember : root) {
+    od::field files;
+    od::object entries;
+    if (listed || std::move(rootMember).get(files) || files.key() != "Files" ||
+        files.value().get_object().get(entries)) {
+      return false;
+    }
+    listed = true;
+    for (simdjson::simdjson_result<od::field> entryMember : entries) {
+      od::field entry;
+      od::object members;
+      std::string_view key;
+      if (std::move(entryMember).get(entry)) return false;
+      const auto* const name = reinterpret_cast<const char*>(entry.key().raw());
+      if (!PlainString(NameToken(name, entry.value().raw_json_token().data()), key) ||
+          entry.value().get_object().get(members)) {
+        return false;
+      }
+      if (constexpr std::size_t kSample = 16; list.size() == kSample) {
+        // The list is sized once, from the text its first entries took.
+        const std::size_t expected =
+            padded.size() / (static_cast<std::size_t>(name - padded.data()) / kSample + 1);
+        list.entries_.reserve(expected + expected / 8);
+        list.hashes_.reserve(expected + expected / 8);
+      }
+      // Each member once: the bits of path, md5 and size seen.
+      unsigned seen = 0;
+      std::string_view texts[2];
+      std::uint64_t size = 0;
+      for (simdjson::simdjson_result<od::field> itemMember : members) {
+        od::field member;
+        if (std::move(itemMember).get(member)) return false;
+        const unsigned bit = MemberBit(reinterpret_cast<const char*>(member.key().raw()));
+        if (bit == 0 || (seen & bit) != 0) return false;
+        seen |= bit;
+        // Unsigned: a size with a sign goes to the full reader (which takes "-0" as 0).
+        if (bit == 4 ? member.value().get_uint64().get(size) != simdjson::SUCCESS
+                     : !PlainString(member.value().raw_json_token(), texts[bit - 1])) {
+          return false;
+        }
+      }
+      if (seen != 7 ||
+          size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return false;
+      }
+      list.AppendUnindexed(
+          key, UpdateFileMap::Hash(key),
+          UpdateFileItem{UpdateFileMap::Borrow(texts[0]), UpdateFileMap::Borrow(texts[1]),
+                         static_cast<std::int64_t>(size)});
+    }
+  }
+  // Nothing may follow the list; a repeated key is the full reader's to report.
+  return listed && document.current_location().error() == simdjson::OUT_OF_BOUNDS &&
+         list.Rehash(2 * list.size()) == list.size();
+}
+
+UpdateFileData UpdateFileData::ReadAny(std::string_view padded) {
   // One parser per thread keeps its buffers between lists.
   thread_local simdjson::dom::parser parser;
-  text = SkipByteOrderMark(text);
-  // The padded copy simdjson reads from is kept too: a list of some megabytes would otherwise
-  // take fresh pages from the system on every read.
-  thread_local std::string padded;
-  padded.reserve(text.size() + simdjson::SIMDJSON_PADDING);
-  padded.assign(text);
   simdjson::dom::element root;
-  const simdjson::padded_string_view view(padded.data(), text.size(), padded.capacity());
-  if (const auto error = parser.parse(view).get(root); error != simdjson::SUCCESS) {
+  if (const auto error = parser.parse(PaddedView(padded)).get(root); error != simdjson::SUCCESS) {
     throw JsonError(std::string("invalid JSON: ") + simdjson::error_message(error));
   }
   if (root.type() != Type::OBJECT) Fail("file list", "expected an object");
@@ -167,7 +291,7 @@ UpdateFileData UpdateFileData::FromJson(std::string_view text) {
     list.entries_.reserve(files.size());
     list.hashes_.reserve(files.size());
     // Every kept text is a string of the list text, at most as long as its source there.
-    list.ReserveTexts(text.size());
+    list.ReserveTexts(padded.size());
     // The entries are read first and indexed at once after (Rehash asks for the slots ahead
     // of use). A repeated key is still reported before any fault of a later entry, as if the
     // entries were checked one by one.

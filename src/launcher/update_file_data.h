@@ -47,6 +47,11 @@ class UpdateFileData {
   // ReadFileLogged (file_read.h) for the step what.
   static std::optional<UpdateFileData> ReadFile(std::string_view what,
                                                 const std::filesystem::path& path);
+  // FromJson's two readers one by one: a fast one that takes only the form ToJson writes (in
+  // any member order) and declines every other text with nullopt, and the full one it hands
+  // those to. Tests hold them side by side.
+  static std::optional<UpdateFileData> FastReadForTests(std::string_view text);
+  static UpdateFileData FullReadForTests(std::string_view text);
 
   // Compact JSON as described above; {"Files":{}} when empty.
   std::string ToJson() const;
@@ -60,6 +65,12 @@ class UpdateFileData {
                                                      const UpdateFileData& RomateFileList);
 
   bool operator==(const UpdateFileData&) const = default;
+
+ private:
+  // The readers take a text without byte-order mark that simdjson's padding follows. The fast
+  // one reads into list, whose arena holds that text, and returns false where it declines.
+  static bool ReadCanonical(std::string_view padded, UpdateFileMap& list);
+  static UpdateFileData ReadAny(std::string_view padded);
 };
 
 }  // namespace launcher

@@ -40,6 +40,15 @@ std::string_view UpdateFileMap::Keep(std::string_view text) {
   return {kept, text.size()};
 }
 
+std::string_view UpdateFileMap::KeepWithSpare(std::string_view text, std::size_t spare) {
+  ReserveTexts(text.size() + spare);
+  if (!arena_) arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>();
+  char* kept = static_cast<char*>(arena_->allocate(text.size() + spare, 1));
+  if (!text.empty()) std::memcpy(kept, text.data(), text.size());
+  std::memset(kept + text.size(), 0, spare);
+  return {kept, text.size()};
+}
+
 std::uint32_t UpdateFileMap::Hash(std::string_view key) {
   const std::size_t h = std::hash<std::string_view>{}(key);
   return static_cast<std::uint32_t>(h ^ (h >> 32));

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,127 @@ TEST_F(UpdateFileDataTest, UnreadableListsNameTheirFault) {
     EXPECT_FALSE(UpdateFileData::TryParse(c.text, &error)) << c.text;
     EXPECT_TRUE(error.starts_with(c.error)) << c.text << " -> " << error;
     EXPECT_THROW(UpdateFileData::FromJson(c.text), platform::json::JsonError) << c.text;
+  }
+}
+
+// What a reader made of a text: the list, or the error it threw.
+struct Outcome {
+  std::optional<UpdateFileData> list;
+  std::string error;
+  bool operator==(const Outcome&) const = default;
+};
+
+template <typename Read>
+Outcome OutcomeOf(Read read) {
+  try {
+    return {read(), ""};
+  } catch (const platform::json::JsonError& e) {
+    return {std::nullopt, e.what()};
+  }
+}
+
+std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+  return out << (outcome.list ? outcome.list->ToJson() : "error: " + outcome.error);
+}
+
+TEST_F(UpdateFileDataTest, TheFastReaderTakesOnlyTheCanonicalFormAndAgreesWithTheFullOne) {
+  // A text the fast reader declines is read by the full one, so FromJson must always give the
+  // full reader's list or error, and the fast reader may only take what it reads the same way.
+  const std::string entry = R"("a":{"path":"a","md5":"m","size":1})";
+  std::string many;  // more entries than the reader samples to size the list, of unequal lengths
+  for (int i = 0; i < 40; ++i) {
+    const std::string name =
+        "dir/" + std::string(static_cast<std::size_t>(i % 7) * 9, 'x') + std::to_string(i) + ".ab";
+    many +=
+        (i == 0 ? "" : ",") + ("\"" + name + "\":{\"path\":\"" + name + "\",\"md5\":\"" +
+                               std::to_string(i * 7) + "\",\"size\":" + std::to_string(i) + "}");
+  }
+  struct Case {
+    std::string text;
+    bool fast;  // the fast reader takes it
+  } cases[] = {
+      // The canonical form, in any member order and spacing.
+      {R"({"Files":{}})", true},
+      {"{\"Files\":{" + entry + "}}", true},
+      {"{\"Files\":{" + many + "}}", true},
+      {R"({"Files":{"k":{"size":0,"md5":"","path":"elsewhere"},"":{"md5":"x","path":"","size":2}}})",
+       true},
+      {" \t\r\n{ \"Files\" :\n{ \"a:b\" : { \"path\" : \"a\" , \"md5\" : \"m\"\t, \"size\" : "
+       "9223372036854775807 } , \"c\"\n:{\"md5\":\"m\" ,\"size\":3 ,\"path\":\"c\" }\n} }\n ",
+       true},
+      {"\xEF\xBB\xBF{\"Files\":{" + entry + "}}", true},
+      {"{\"Files\":{\"q/\xC3\xA9\":{\"path\":\"q/\xC3\xA9\",\"md5\":\"\xE2\x82\xAC\",\"size\":0}}}",
+       true},
+      // Valid, but outside the canonical form.
+      {R"({"Files":{"a\/b":{"path":"a","md5":"m","size":1}}})", false},
+      {R"({"Files":{"a\"":{"path":"a","md5":"m","size":1}}})", false},
+      {R"({"Files":{"a":{"path":"\u00e9","md5":"m","size":1}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"\\","size":1}}})", false},
+      {R"({"Files":{"a":{"path":null,"md5":"m","size":1}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":null,"size":1}}})", false},
+      {R"({"Files":{"a":{"md5":"m","size":1}}})", false},
+      {R"({"Files":{"a":{"path":"a","size":1}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m"}}})", false},
+      {R"({"Files":{"a":{}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m","size":1,"note":true}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m","size":1,"size":2}}})", false},
+      {R"({"Files":{"a":{"path":"a","path":"b","md5":"m","size":1}}})", false},
+      {R"({"Files":{"a":{"p\u0061th":"a","md5":"m","size":1}}})", false},
+      {R"({"Files":{"a":{"Path":"a","md5":"m","size":1}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m","size":-0}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m","size":0}},"Files":{}})", false},
+      {R"({"Files":{},"Files":{"a":{"path":"a","md5":"m","size":0}}})", false},
+      {"{\"extra\":[1,{\"x\":2}],\"Files\":{" + entry + "}}", false},
+      {"{\"Files\":{" + entry + "},\"extra\":null}", false},
+      {"{\"\\u0046iles\":{" + entry + "}}", false},
+      // Faulty: the full reader names the fault.
+      {"", false},
+      {" ", false},
+      {"[]", false},
+      {"\"Files\"", false},
+      {"{}", false},
+      {R"({"files":{}})", false},
+      {R"({"Files":[]})", false},
+      {R"({"Files":null})", false},
+      {R"({"Files":{"a":[]}})", false},
+      {R"({"Files":{"a":"x"}})", false},
+      {R"({"Files":{"a":{"path":7,"md5":"m","size":1}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":false,"size":1}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m","size":-1}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m","size":01}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m","size":1.0}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m","size":1e2}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m","size":"1"}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m","size":null}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m","size":9223372036854775808}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m","size":18446744073709551616}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m","size":1x}}})", false},
+      {"{\"Files\":{" + entry + "," + entry + "}}", false},
+      {"{\"Files\":{" + entry + R"(,"b":{"path":"b","md5":"m","size":"x"},)" + entry + "}}", false},
+      {"{\"Files\":{" + entry + "}} x", false},
+      {"{\"Files\":{" + entry + "}}{}", false},
+      {"{\"Files\":{" + entry + "}}}", false},
+      {"{\"Files\":{" + entry + "}]", false},
+      {"{\"Files\":{" + entry + "}", false},
+      {"{\"Files\":{" + entry, false},
+      {R"({"Files":{"a":{"path":"a","md5":"m","size":1},}})", false},
+      {R"({"Files":{"a":{"path":"a" "b","md5":"m","size":1}}})", false},
+      {R"({"Files":{"a":{"path":"a"b","md5":"m","size":1}}})", false},
+      {R"({"Files":{"a":{"path":"a\x","md5":"m","size":1}}})", false},
+      {R"({"Files":{"a":{"path":"\ud800","md5":"m","size":1}}})", false},
+      {"{\"Files\":{\"a\":{\"path\":\"a\x01\",\"md5\":\"m\",\"size\":1}}}", false},
+      {"{\"Files\":{\"a\xFF\":{\"path\":\"a\",\"md5\":\"m\",\"size\":1}}}", false},
+      {"{\"Files\":{\"a\":{\"path\":\"a\",\"md5\":\"\xC3\",\"size\":1}}}", false},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF{\"Files\":{}}", false},
+  };
+  for (const Case& c : cases) {
+    const Outcome full = OutcomeOf([&] { return UpdateFileData::FullReadForTests(c.text); });
+    const std::optional<UpdateFileData> fast = UpdateFileData::FastReadForTests(c.text);
+    EXPECT_EQ(fast.has_value(), c.fast) << c.text;
+    if (fast) {
+      EXPECT_EQ((Outcome{fast, ""}), full) << c.text;
+    }
+    EXPECT_EQ(OutcomeOf([&] { return UpdateFileData::FromJson(c.text); }), full) << c.text;
   }
 }
 
