@@ -309,9 +309,12 @@ inline Map::Map(Map&& other) noexcept
       index_(std::move(other.index_)),
       indexSize_(std::exchange(other.indexSize_, 0)) {}
 inline Map& Map::operator=(Map&& other) noexcept {
-  entries_ = std::move(other.entries_);
-  index_ = std::move(other.index_);
-  indexSize_ = std::exchange(other.indexSize_, 0);
+  // Taken out first: other may be held inside this map (a member's map), and letting go of
+  // this map's entries would end it.
+  Map taken(std::move(other));
+  entries_ = std::move(taken.entries_);
+  index_ = std::move(taken.index_);
+  indexSize_ = taken.indexSize_;
   return *this;
 }
 inline void Map::Reserve(std::size_t n) { entries_.reserve(n); }

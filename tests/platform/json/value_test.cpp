@@ -190,6 +190,17 @@ TEST(ValueTest, AValueTakesAPartOfItself) {
   Value w(List{Value(List{Value(1), Value(2)}), Value(3)});
   w = w.AsList()[0];
   EXPECT_EQ(w, Value(List{Value(1), Value(2)}));
+  // The same for a map given one of its own (indexed) member maps.
+  Map inner;
+  for (int i = 0; i < 20; ++i) inner.Set("k" + std::to_string(i), i);
+  Map outer;
+  outer.Set("inner", Value(inner));
+  outer = std::move(outer.Find("inner")->AsMap());
+  EXPECT_EQ(outer, inner);
+  Map copied;
+  copied.Set("inner", Value(inner));
+  copied = copied.Find("inner")->AsMap();
+  EXPECT_EQ(copied, inner);
   Value self("itself, long enough for its own storage");
   Value& alias = self;
   self = std::move(alias);
