@@ -32,18 +32,21 @@ void UpdateFileMap::ReserveTexts(std::size_t bytes) {
   if (!arena_ && bytes != 0) arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>(bytes);
 }
 
+char* UpdateFileMap::AllocateText(std::size_t bytes) {
+  if (!arena_) arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>();
+  return static_cast<char*>(arena_->allocate(bytes, 1));
+}
+
 std::string_view UpdateFileMap::Keep(std::string_view text) {
   if (text.empty()) return {};
-  if (!arena_) arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>();
-  char* kept = static_cast<char*>(arena_->allocate(text.size(), 1));
+  char* kept = AllocateText(text.size());
   std::memcpy(kept, text.data(), text.size());
   return {kept, text.size()};
 }
 
 std::string_view UpdateFileMap::KeepWithSpare(std::string_view text, std::size_t spare) {
   ReserveTexts(text.size() + spare);
-  if (!arena_) arena_ = std::make_unique<std::pmr::monotonic_buffer_resource>();
-  char* kept = static_cast<char*>(arena_->allocate(text.size() + spare, 1));
+  char* kept = AllocateText(text.size() + spare);
   if (!text.empty()) std::memcpy(kept, text.data(), text.size());
   std::memset(kept + text.size(), 0, spare);
   return {kept, text.size()};

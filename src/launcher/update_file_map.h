@@ -93,6 +93,8 @@ class UpdateFileMap {
   // A copy of text in the arena followed by spare zero bytes (a parser's padding), in one block
   // of its own when the arena is still empty; views into it are kept texts as from Keep.
   std::string_view KeepWithSpare(std::string_view text, std::size_t spare);
+  // bytes of the arena (made on first use).
+  char* AllocateText(std::size_t bytes);
 
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> hashes_;  // of entries_[i].first, so no key is hashed twice
