@@ -24,6 +24,8 @@
 #include <variant>  // std::bad_variant_access
 #include <vector>
 
+#include "platform/json/tree_allocator.h"
+
 namespace platform::json {
 
 class Value;
@@ -42,7 +44,7 @@ struct EnumValue {
   bool operator==(const EnumValue&) const = default;
 };
 
-using List = std::vector<Value>;
+using List = std::vector<Value, TreeAllocator<Value>>;
 using TextArray = std::vector<std::string>;
 
 // String-keyed map of values: insertion-ordered storage, one value per key. Iteration
@@ -51,8 +53,9 @@ using TextArray = std::vector<std::string>;
 class Map {
  public:
   using Entry = std::pair<std::string, Value>;
-  using iterator = std::vector<Entry>::iterator;
-  using const_iterator = std::vector<Entry>::const_iterator;
+  using Entries = std::vector<Entry, TreeAllocator<Entry>>;
+  using iterator = Entries::iterator;
+  using const_iterator = Entries::const_iterator;
 
   Map();
   Map(std::initializer_list<Entry> entries);
@@ -95,7 +98,7 @@ class Map {
   void IndexLast();
   std::size_t IndexSlot(std::string_view key) const;
 
-  std::vector<Entry> entries_;
+  Entries entries_;
   // Open-addressing table of indexSize_ entry positions + 1 (0 = empty slot); only for large
   // maps. A bare array and its size keep a map, and with it every value, 8 bytes smaller
   // than a vector would.
