@@ -80,10 +80,11 @@ struct Utf8Step {
 // Byte classes
 
 enum : Byte {
-  kClassSpace = 1,     // ASCII white space
-  kClassBreak = 2,     // ends a number or a bare word: white space and { } [ ] , : "
-  kClassStrPlain = 4,  // copied as it is inside a string being read (not '"', '\\', >= 0x80)
-  kClassOutPlain = 8,  // written as it is inside a string (U+0020..U+007E but '"' and '\\')
+  kClassSpace = 1,       // ASCII white space
+  kClassBreak = 2,       // ends a number or a bare word: white space and { } [ ] , : "
+  kClassStrPlain = 4,    // copied as it is inside a string being read (not '"', '\\', >= 0x80)
+  kClassOutPlain = 8,    // written as it is inside a string (U+0020..U+007E but '"' and '\\')
+  kClassSpaceLead = 16,  // may start white space: ASCII white space, or C2..E3 (see above)
 };
 
 constexpr std::array<Byte, 256> MakeClasses() {
@@ -91,7 +92,8 @@ constexpr std::array<Byte, 256> MakeClasses() {
   for (int c = 0; c < 256; ++c) {
     Byte k = 0;
     const bool space = c == ' ' || (c >= 0x09 && c <= 0x0D);
-    if (space) k |= kClassSpace | kClassBreak;
+    if (space) k |= kClassSpace | kClassBreak | kClassSpaceLead;
+    if (c >= 0xC2 && c <= 0xE3) k |= kClassSpaceLead;
     if (c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':' || c == '"') {
       k |= kClassBreak;
     }

@@ -24,6 +24,7 @@ using json_bytes::Byte;
 using json_bytes::kClassBreak;
 using json_bytes::kClasses;
 using json_bytes::kClassSpace;
+using json_bytes::kClassSpaceLead;
 using json_bytes::kClassStrPlain;
 using json_bytes::kHighs;
 using json_bytes::Load;
@@ -167,8 +168,14 @@ class Reader {
 
   Reader(const Byte* end, Scratch& scratch) : end_(end), scratch_(scratch) {}
 
-  // p skipped over white space.
+  // p skipped over white space. Most texts the bridge reads have none between their tokens,
+  // which one look at the byte tells.
   const Byte* SkipSpace(const Byte* p) const {
+    if (p < end_ && (kClasses[*p] & kClassSpaceLead) == 0) return p;
+    return SkipSpaceFrom(p);
+  }
+
+  [[gnu::noinline]] const Byte* SkipSpaceFrom(const Byte* p) const {
     const Byte* const end = end_;
     while (p < end) {
       if ((kClasses[*p] & kClassSpace) != 0) {
@@ -184,7 +191,7 @@ class Reader {
     return p;
   }
 
-  const Byte* ParseValue(const Byte* p, Value& out) {
+  [[gnu::always_inline]] const Byte* ParseValue(const Byte* p, Value& out) {
     switch (*p) {
       case '{':
         return ParseObject(p, out);
@@ -245,7 +252,7 @@ class Reader {
 
   // Each member is read right into the map's own slot for its key (Map::Slot). A repeated
   // key's slot is read again, so it ends up with the later value, in the place of the first.
-  const Byte* ParseObject(const Byte* p, Value& out) {
+  [[gnu::noinline]] const Byte* ParseObject(const Byte* p, Value& out) {
     if (++depth_ > kMaxJsonDepth) return nullptr;
     const Byte* const end = end_;
     ++p;
@@ -286,7 +293,7 @@ class Reader {
     }
   }
 
-  const Byte* ParseArray(const Byte* p, Value& out) {
+  [[gnu::noinline]] const Byte* ParseArray(const Byte* p, Value& out) {
     if (++depth_ > kMaxJsonDepth) return nullptr;
     const Byte* const end = end_;
     ++p;
@@ -317,7 +324,7 @@ class Reader {
   // hold no escape and no ill-formed byte: those are given as a view of the text itself; the
   // others are decoded by ParseStringSlow into the scratch buffer, and text views that,
   // valid until the next string is read.
-  const Byte* ReadString(const Byte* p, std::string_view& text) {
+  [[gnu::always_inline]] const Byte* ReadString(const Byte* p, std::string_view& text) {
     const Byte* const begin = p + 1;
     const Byte* const end = end_;
     p = begin;
@@ -341,7 +348,8 @@ class Reader {
   // The rest of a string from p (on a backslash or an ill-formed byte), the bytes from begin
   // to p being plain. Built in the reader's reusable text buffer, with room made ahead of
   // each write; text views it. Returns the position after the string, or nullptr.
-  const Byte* ParseStringSlow(const Byte* begin, const Byte* p, std::string_view& text) {
+  [[gnu::noinline]] const Byte* ParseStringSlow(const Byte* begin, const Byte* p,
+                                                std::string_view& text) {
     const Byte* const end = end_;
     std::string& buffer = scratch_.text;
     std::size_t n = 0;

@@ -10,9 +10,6 @@ namespace platform::json {
 
 namespace {
 
-// Below this many entries a linear scan beats hashing.
-constexpr std::size_t kIndexThreshold = 12;
-
 std::size_t HashKey(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
 }  // namespace
@@ -66,11 +63,8 @@ const Value* Map::Find(std::string_view key) const {
     const std::uint32_t at = index_[IndexSlot(key)];
     return at == 0 ? nullptr : &entries_[at - 1].second;
   }
-  // The keys of a small map mostly differ in length or first byte: those are told apart
-  // without a call to compare their bytes.
   for (const Entry& e : entries_) {
-    const std::string& k = e.first;
-    if (k.size() == key.size() && (key.empty() || (k[0] == key[0] && k == key))) return &e.second;
+    if (SameKey(e.first, key)) return &e.second;
   }
   return nullptr;
 }
@@ -89,7 +83,7 @@ Value& Map::Set(std::string key, Value value) {
   return entries_.back().second;
 }
 
-Value& Map::Slot(std::string_view key) {
+Value& Map::SlotInIndexed(std::string_view key) {
   if (Value* existing = Find(key)) return *existing;
   entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
                         std::forward_as_tuple());

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>  // std::bad_variant_access
@@ -93,6 +94,16 @@ class Map {
   bool operator==(const Map& other) const;
 
  private:
+  // Below this many entries a linear scan beats hashing.
+  static constexpr std::size_t kIndexThreshold = 12;
+
+  // The keys of a small map mostly differ in length or first byte: those are told apart
+  // without a call to compare their bytes.
+  static bool SameKey(const std::string& k, std::string_view key) {
+    return k.size() == key.size() && (key.empty() || (k[0] == key[0] && k == key));
+  }
+  // Slot for a map that has an index, or will have one with the new entry.
+  Value& SlotInIndexed(std::string_view key);
   void RebuildIndex();
   // Enters the last entry into the index (building it when the map has grown large).
   void IndexLast();
@@ -319,6 +330,19 @@ inline Map& Map::operator=(Map&& other) noexcept {
   index_ = std::move(taken.index_);
   indexSize_ = taken.indexSize_;
   return *this;
+}
+// Inline for the small maps a reader fills member by member: a scan of the few keys there are,
+// then the new entry at the end.
+inline Value& Map::Slot(std::string_view key) {
+  if (indexSize_ == 0 && entries_.size() + 1 < kIndexThreshold) {
+    for (Entry& e : entries_) {
+      if (SameKey(e.first, key)) return e.second;
+    }
+    return entries_
+        .emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple())
+        .second;
+  }
+  return SlotInIndexed(key);
 }
 inline void Map::Reserve(std::size_t n) { entries_.reserve(n); }
 inline std::size_t Map::size() const { return entries_.size(); }
