@@ -246,8 +246,12 @@ class Value {
  private:
   // The kinds that hold nothing to destroy.
   static constexpr bool Trivial(Kind k) {
-    return k != Kind::kText && k != Kind::kMap && k != Kind::kList && k != Kind::kTextArray &&
-           k != Kind::kEnum;
+    constexpr unsigned kOwning = 1u << static_cast<unsigned>(Kind::kText) |
+                                 1u << static_cast<unsigned>(Kind::kMap) |
+                                 1u << static_cast<unsigned>(Kind::kList) |
+                                 1u << static_cast<unsigned>(Kind::kTextArray) |
+                                 1u << static_cast<unsigned>(Kind::kEnum);
+    return ((1u << static_cast<unsigned>(k)) & kOwning) == 0;
   }
 
   template <typename T>
