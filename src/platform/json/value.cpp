@@ -21,10 +21,11 @@ Map::Map(std::initializer_list<Entry> entries) {
   for (const Entry& e : entries) Set(e.first, e.second);
 }
 
-Map::Map(const Map& other) : entries_(other.entries_), indexSize_(other.indexSize_) {
-  if (indexSize_ != 0) {
-    index_ = std::make_unique_for_overwrite<std::uint32_t[]>(indexSize_);
-    std::copy_n(other.index_.get(), indexSize_, index_.get());
+Map::Map(const Map& other) : entries_(other.entries_) {
+  if (other.index_ != nullptr) {
+    const std::size_t n = std::size_t{other.IndexSize()} + 1;
+    index_ = std::make_unique_for_overwrite<std::uint32_t[]>(n);
+    std::copy_n(other.index_.get(), n, index_.get());
   }
 }
 
@@ -34,11 +35,11 @@ Map& Map::operator=(const Map& other) {
 }
 
 std::size_t Map::IndexSlot(std::string_view key) const {
-  const std::size_t mask = indexSize_ - 1;
+  const std::size_t mask = IndexSize() - 1;
   std::size_t slot = HashKey(key) & mask;
   while (true) {
-    const std::uint32_t at = index_[slot];
-    if (at == 0 || entries_[at - 1].first == key) return slot;
+    const std::uint32_t at = index_[slot + 1];
+    if (at == 0 || entries_[at - 1].first == key) return slot + 1;
     slot = (slot + 1) & mask;
   }
 }
@@ -46,20 +47,19 @@ std::size_t Map::IndexSlot(std::string_view key) const {
 void Map::RebuildIndex() {
   if (entries_.size() < kIndexThreshold) {
     index_.reset();
-    indexSize_ = 0;
     return;
   }
   std::size_t capacity = 32;
   while (capacity < entries_.size() * 2) capacity *= 2;
-  index_ = std::make_unique<std::uint32_t[]>(capacity);  // all slots empty
-  indexSize_ = static_cast<std::uint32_t>(capacity);
+  index_ = std::make_unique<std::uint32_t[]>(capacity + 1);  // all slots empty
+  index_[0] = static_cast<std::uint32_t>(capacity);
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     index_[IndexSlot(entries_[i].first)] = static_cast<std::uint32_t>(i + 1);
   }
 }
 
 const Value* Map::Find(std::string_view key) const {
-  if (indexSize_ != 0) {
+  if (index_ != nullptr) {
     const std::uint32_t at = index_[IndexSlot(key)];
     return at == 0 ? nullptr : &entries_[at - 1].second;
   }
@@ -92,7 +92,7 @@ Value& Map::SlotInIndexed(std::string_view key) {
 }
 
 void Map::IndexLast() {
-  if (indexSize_ != 0 && entries_.size() * 2 <= indexSize_) {
+  if (index_ != nullptr && entries_.size() * 2 <= IndexSize()) {
     index_[IndexSlot(entries_.back().first)] = static_cast<std::uint32_t>(entries_.size());
   } else if (entries_.size() >= kIndexThreshold) {
     RebuildIndex();
@@ -111,7 +111,6 @@ bool Map::Erase(std::string_view key) {
 void Map::Clear() {
   entries_.clear();
   index_.reset();
-  indexSize_ = 0;
 }
 
 bool Map::operator==(const Map& other) const {
@@ -190,7 +189,15 @@ void Value::BuildFrom(Other&& other) {
       std::construct_at(&array_, take(other.array_));
       break;
     case Kind::kEnum:
-      std::construct_at(&enum_, take(other.enum_));
+      if constexpr (std::is_rvalue_reference_v<Other&&>) {
+        std::construct_at(&enum_, std::move(other.enum_));
+        // What the move leaves is null, which other then is: it has no enumeration value.
+        other.kind_ = Kind::kNull;
+        kind_ = Kind::kEnum;
+        return;
+      } else {
+        std::construct_at(&enum_, std::make_unique<EnumValue>(*other.enum_));
+      }
       break;
   }
   kind_ = other.kind_;
@@ -244,7 +251,7 @@ bool Value::operator==(const Value& other) const {
     case Kind::kTextArray:
       return array_ == other.array_;
     case Kind::kEnum:
-      return enum_ == other.enum_;
+      return *enum_ == *other.enum_;
   }
   return false;
 }

@@ -107,14 +107,17 @@ class Map {
   void RebuildIndex();
   // Enters the last entry into the index (building it when the map has grown large).
   void IndexLast();
+  // The position in index_ of key, or of the empty slot where it would go.
   std::size_t IndexSlot(std::string_view key) const;
 
   Entries entries_;
-  // Open-addressing table of indexSize_ entry positions + 1 (0 = empty slot); only for large
-  // maps. A bare array and its size keep a map, and with it every value, 8 bytes smaller
-  // than a vector would.
+  // The number of slots of the index (0 without one).
+  std::uint32_t IndexSize() const { return index_ == nullptr ? 0 : index_[0]; }
+
+  // Only for large maps: an open-addressing table of entry positions + 1 (0 = empty slot) in
+  // index_[1] to index_[IndexSize()], which index_[0] holds. A bare array that holds its own
+  // size keeps a map, and with it every value, as small as a vector and a pointer.
   std::unique_ptr<std::uint32_t[]> index_;
-  std::uint32_t indexSize_ = 0;
 };
 
 // A tagged union rather than a std::variant: building, moving and ending a value are switches
@@ -165,7 +168,9 @@ class Value {
   Value(TextArray a) noexcept : kind_(Kind::kTextArray) {
     std::construct_at(&array_, std::move(a));
   }
-  Value(EnumValue e) noexcept : kind_(Kind::kEnum) { std::construct_at(&enum_, std::move(e)); }
+  Value(EnumValue e) : kind_(Kind::kEnum) {
+    std::construct_at(&enum_, std::make_unique<EnumValue>(std::move(e)));
+  }
   template <typename I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool> &&
                                              !std::is_same_v<I, char> && std::is_signed_v<I>,
                                          int> = 0>
@@ -221,7 +226,7 @@ class Value {
   const List& AsList() const { return Held<List>(); }
   List& AsList() { return Held<List>(); }
   const TextArray& AsTextArray() const { return Held<TextArray>(); }
-  const EnumValue& AsEnum() const { return Held<EnumValue>(); }
+  const EnumValue& AsEnum() const { return *Held<std::unique_ptr<EnumValue>>(); }
 
   // Replaces the value with a T (one of the kinds' own types: std::string, std::int64_t,
   // double, bool, Map, List, ...) built in place from args, and returns it.
@@ -229,9 +234,16 @@ class Value {
   T& Emplace(Args&&... args) {
     if (!Trivial(kind_)) DestroyHeld();
     kind_ = Kind::kNull;  // until the new one stands, should building it throw
-    T& held = *std::construct_at(Member<T>(), std::forward<Args>(args)...);
-    kind_ = KindOf<T>();
-    return held;
+    if constexpr (std::is_same_v<T, EnumValue>) {
+      auto made = std::make_unique<EnumValue>(std::forward<Args>(args)...);
+      EnumValue& held = *std::construct_at(&enum_, std::move(made));
+      kind_ = Kind::kEnum;
+      return held;
+    } else {
+      T& held = *std::construct_at(Member<T>(), std::forward<Args>(args)...);
+      kind_ = KindOf<T>();
+      return held;
+    }
   }
 
   // Pointer access: nullptr when the value is of another kind.
@@ -246,11 +258,10 @@ class Value {
  private:
   // The kinds that hold nothing to destroy.
   static constexpr bool Trivial(Kind k) {
-    constexpr unsigned kOwning = 1u << static_cast<unsigned>(Kind::kText) |
-                                 1u << static_cast<unsigned>(Kind::kMap) |
-                                 1u << static_cast<unsigned>(Kind::kList) |
-                                 1u << static_cast<unsigned>(Kind::kTextArray) |
-                                 1u << static_cast<unsigned>(Kind::kEnum);
+    constexpr unsigned kOwning =
+        1u << static_cast<unsigned>(Kind::kText) | 1u << static_cast<unsigned>(Kind::kMap) |
+        1u << static_cast<unsigned>(Kind::kList) | 1u << static_cast<unsigned>(Kind::kTextArray) |
+        1u << static_cast<unsigned>(Kind::kEnum);
     return ((1u << static_cast<unsigned>(k)) & kOwning) == 0;
   }
 
@@ -266,7 +277,7 @@ class Value {
     if constexpr (std::is_same_v<T, Map>) return Kind::kMap;
     if constexpr (std::is_same_v<T, List>) return Kind::kList;
     if constexpr (std::is_same_v<T, TextArray>) return Kind::kTextArray;
-    if constexpr (std::is_same_v<T, EnumValue>) return Kind::kEnum;
+    if constexpr (std::is_same_v<T, std::unique_ptr<EnumValue>>) return Kind::kEnum;
   }
 
   template <typename T>
@@ -281,7 +292,7 @@ class Value {
     if constexpr (std::is_same_v<T, Map>) return &map_;
     if constexpr (std::is_same_v<T, List>) return &list_;
     if constexpr (std::is_same_v<T, TextArray>) return &array_;
-    if constexpr (std::is_same_v<T, EnumValue>) return &enum_;
+    if constexpr (std::is_same_v<T, std::unique_ptr<EnumValue>>) return &enum_;
   }
 
   template <typename T>
@@ -303,7 +314,9 @@ class Value {
   // Ends the held text, map, list, text array or enumeration value.
   void DestroyHeld() noexcept;
 
-  // One of these is alive, the one kind_ names (none for kNull).
+  // One of these is alive, the one kind_ names (none for kNull). An enumeration value, which
+  // only facades sending one make, is held apart so that it does not make every value larger:
+  // a value is 40 bytes, and a decoded text is mostly values.
   union {
     std::string text_;
     std::int64_t int_;
@@ -315,7 +328,7 @@ class Value {
     Map map_;
     List list_;
     TextArray array_;
-    EnumValue enum_;
+    std::unique_ptr<EnumValue> enum_;
   };
   Kind kind_ = Kind::kNull;
 };
@@ -323,22 +336,19 @@ class Value {
 // Inline: the decoder moves, reserves and drops a map for every JSON object it reads.
 inline Map::~Map() = default;
 inline Map::Map(Map&& other) noexcept
-    : entries_(std::move(other.entries_)),
-      index_(std::move(other.index_)),
-      indexSize_(std::exchange(other.indexSize_, 0)) {}
+    : entries_(std::move(other.entries_)), index_(std::move(other.index_)) {}
 inline Map& Map::operator=(Map&& other) noexcept {
   // Taken out first: other may be held inside this map (a member's map), and letting go of
   // this map's entries would end it.
   Map taken(std::move(other));
   entries_ = std::move(taken.entries_);
   index_ = std::move(taken.index_);
-  indexSize_ = taken.indexSize_;
   return *this;
 }
 // Inline for the small maps a reader fills member by member: a scan of the few keys there are,
 // then the new entry at the end.
 inline Value& Map::Slot(std::string_view key) {
-  if (indexSize_ == 0 && entries_.size() + 1 < kIndexThreshold) {
+  if (index_ == nullptr && entries_.size() + 1 < kIndexThreshold) {
     for (Entry& e : entries_) {
       if (SameKey(e.first, key)) return e.second;
     }

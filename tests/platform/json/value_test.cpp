@@ -32,6 +32,8 @@ static_assert(std::is_convertible_v<char*, Value>);
 static_assert(std::is_convertible_v<std::nullptr_t, Value>);
 static_assert(std::is_convertible_v<Map, Value>);
 static_assert(SettableInMap<const Map&>);
+// A decoded text is mostly values and map entries: their size is the reader's memory traffic.
+static_assert(sizeof(Value) == 40);
 
 TEST(ValueTest, CharacterPointersAreTextsAndNullptrIsNull) {
   char buffer[] = "abc";
