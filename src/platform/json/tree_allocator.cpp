@@ -38,7 +38,7 @@ class Drainer {
     for (std::size_t c = 0; c < kClasses; ++c) {
       while (FreeBlock* const b = kept.heads[c]) {
         kept.heads[c] = b->next;
-        ::operator delete(b, ClassSize(c));
+        ::operator delete(b);
       }
     }
     kept.bytes = 0;
@@ -75,11 +75,11 @@ void* Allocate(std::size_t bytes) {
 
 void Free(void* block, std::size_t bytes) noexcept {
   if (!kKeepsBlocks || bytes == 0 || bytes > kLargestKept) {
-    ::operator delete(block, bytes);
+    ::operator delete(block);
     return;
   }
   const std::size_t c = ClassOf(bytes);
-  if (!Keep(block, c)) ::operator delete(block, ClassSize(c));
+  if (!Keep(block, c)) ::operator delete(block);
 }
 
 std::size_t KeptBytesForTests() { return kept.bytes; }
