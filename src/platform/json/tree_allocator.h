@@ -11,7 +11,8 @@
 // Every block is a plain heap block of its class size, so it may be let go of on any thread.
 // A thread keeps at most kKeptBytesPerThread; beyond that, and for arrays over kLargestKept,
 // the heap serves as usual. What a thread keeps goes back to the heap when the thread ends.
-// Built with AddressSanitizer, nothing is kept, so the sanitizer sees every array's end.
+// Built with AddressSanitizer or ThreadSanitizer, nothing is kept, so the sanitizer sees every
+// array's end.
 
 #include <cstddef>
 #include <new>
@@ -26,10 +27,11 @@ inline constexpr std::size_t kLargestKept = 4096;
 // What one thread keeps at most, in all size classes together.
 inline constexpr std::size_t kKeptBytesPerThread = std::size_t{1} << 20;
 
-#if defined(__SANITIZE_ADDRESS__)
+// With a sanitizer that watches the heap, every block goes back to it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr bool kKeepsBlocks = false;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 inline constexpr bool kKeepsBlocks = false;
 #else
 inline constexpr bool kKeepsBlocks = true;
