@@ -379,6 +379,11 @@ TEST(JsonDecodeTest, WordsAndWhiteSpace) {
        "2]",
        Value(List{Value(1), Value(2)})},
       {"non-space Unicode is part of a word", "true\xC2\xA1", kFailure},
+      {"Unicode white space around a member",
+       "{\xC2\xA0\"a\"\xE3\x80\x80:\xE2\x80\xAF"
+       "1\xC2\xA0,\xC2\x85\"b\":\"x\"}",
+       Value(Map{{"a", Value(1)}, {"b", Value("x")}})},
+      {"a lead byte of white space that starts none", "{\"a\":\xC3\xA9}", kFailure},
       {"closer at top level", "}", kFailure},
       {"comma at top level", ",1", kFailure},
       {"stray quote-less text", "abc", kFailure},
