@@ -7,8 +7,13 @@ namespace platform::json::tree_storage {
 
 namespace {
 
-constexpr std::size_t kClassBytes = 32;
-constexpr std::size_t kClasses = kLargestKept / kClassBytes;
+// Size classes: 32-byte steps up to 4 KiB (a map's entries, a small list), then 1 KiB steps
+// (the longer lists, which also grow by doubling, a step at a time).
+constexpr std::size_t kSmallStep = 32;
+constexpr std::size_t kSmallLimit = 4096;
+constexpr std::size_t kLargeStep = 1024;
+constexpr std::size_t kSmallClasses = kSmallLimit / kSmallStep;
+constexpr std::size_t kClasses = kSmallClasses + (kLargestKept - kSmallLimit) / kLargeStep;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -25,8 +30,14 @@ struct Kept {
 
 constinit thread_local Kept kept{};
 
-std::size_t ClassOf(std::size_t bytes) { return (bytes - 1) / kClassBytes; }
-std::size_t ClassSize(std::size_t c) { return (c + 1) * kClassBytes; }
+std::size_t ClassOf(std::size_t bytes) {
+  if (bytes <= kSmallLimit) return (bytes - 1) / kSmallStep;
+  return kSmallClasses + (bytes - kSmallLimit - 1) / kLargeStep;
+}
+std::size_t ClassSize(std::size_t c) {
+  if (c < kSmallClasses) return (c + 1) * kSmallStep;
+  return kSmallLimit + (c - kSmallClasses + 1) * kLargeStep;
+}
 
 class Drainer {
  public:

@@ -5,7 +5,8 @@
 // are made together and let go of together, and the next text read is mostly of the same
 // shape. The general heap sorts each such array back into its bins one by one, merging it
 // with its neighbours, and splits it off again for the next text. Here an array let go of is
-// kept by the thread that lets go of it, in a free list of its size class (32-byte steps),
+// kept by the thread that lets go of it, in a free list of its size class (32-byte steps, 1 KiB
+// steps past 4 KiB),
 // and handed out again for the next array of that class on that thread.
 //
 // Every block is a plain heap block of its class size, so it may be let go of on any thread.
@@ -23,7 +24,7 @@ namespace platform::json {
 namespace tree_storage {
 
 // Arrays up to this size are kept; larger ones come from the heap and go back to it.
-inline constexpr std::size_t kLargestKept = 4096;
+inline constexpr std::size_t kLargestKept = std::size_t{64} << 10;
 // What one thread keeps at most, in all size classes together.
 inline constexpr std::size_t kKeptBytesPerThread = std::size_t{1} << 20;
 

@@ -38,10 +38,17 @@ TEST(TreeAllocatorTest, AnArrayLetGoOfIsHandedOutAgainForItsSizeClass) {
     tree_storage::Free(other, 160);
     EXPECT_EQ(tree_storage::KeptBytesForTests(), 128u + 160u);
 
+    // Past 4 KiB, the classes go in 1 KiB steps.
+    void* const list = tree_storage::Allocate(5000);
+    tree_storage::Free(list, 5000);
+    EXPECT_EQ(tree_storage::KeptBytesForTests(), 128u + 160u + 5120u);
+    EXPECT_EQ(tree_storage::Allocate(4097), list);
+    tree_storage::Free(list, 4097);
+
     // Beyond the largest kept size, the heap has it back at once.
     void* const large = tree_storage::Allocate(tree_storage::kLargestKept + 1);
     tree_storage::Free(large, tree_storage::kLargestKept + 1);
-    EXPECT_EQ(tree_storage::KeptBytesForTests(), 128u + 160u);
+    EXPECT_EQ(tree_storage::KeptBytesForTests(), 128u + 160u + 5120u);
   });
 }
 
