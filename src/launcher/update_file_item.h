@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -111,7 +112,11 @@ class ListText {
     borrowed.present_ = true;
     return borrowed;
   }
-  static std::uint32_t CheckedSize(std::size_t size);
+  static std::uint32_t CheckedSize(std::size_t size) {
+    if (size > std::numeric_limits<std::uint32_t>::max()) TooLong();
+    return static_cast<std::uint32_t>(size);
+  }
+  [[noreturn]] static void TooLong();
   void Own(std::string_view text);
   void Release() noexcept {
     if (owned_) delete[] data_;

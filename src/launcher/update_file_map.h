@@ -81,6 +81,8 @@ class UpdateFileMap {
   bool SetHashed(std::string_view key, std::uint32_t hash, UpdateFileItem item,
                  bool keyKept = false);
   const UpdateFileItem* FindHashed(std::string_view key, std::uint32_t hash) const;
+  // The position of key's entry, or size() when there is none.
+  std::size_t PositionOf(std::string_view key, std::uint32_t hash) const;
   void Prefetch(std::uint32_t hash) const;
   // A copy of text in the arena, valid as long as this map (also across moves of the map).
   std::string_view Keep(std::string_view text);
