@@ -259,10 +259,8 @@ bool UpdateFileData::ReadCanonical(std::string_view padded, UpdateFileMap& list)
           size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
         return false;
       }
-      list.AppendUnindexed(
-          key, UpdateFileMap::Hash(key),
-          UpdateFileItem{UpdateFileMap::Borrow(texts[0]), UpdateFileMap::Borrow(texts[1]),
-                         static_cast<std::int64_t>(size)});
+      list.AppendKept(key, UpdateFileMap::Hash(key), texts[0], texts[1],
+                      static_cast<std::int64_t>(size));
     }
   }
   // Nothing may follow the list; a repeated key is the full reader's to report.

@@ -107,10 +107,14 @@ class ListText {
   // A text whose bytes the caller keeps alive and unchanged for as long as this one is used.
   static ListText Borrowed(std::string_view text) {
     ListText borrowed;
-    borrowed.data_ = text.data();
-    borrowed.size_ = CheckedSize(text.size());
-    borrowed.present_ = true;
+    borrowed.Borrow(text);
     return borrowed;
+  }
+  // The same in place, for a text that is still missing as made (owning nothing).
+  void Borrow(std::string_view text) {
+    data_ = text.data();
+    size_ = CheckedSize(text.size());
+    present_ = true;
   }
   static std::uint32_t CheckedSize(std::size_t size) {
     if (size > std::numeric_limits<std::uint32_t>::max()) TooLong();

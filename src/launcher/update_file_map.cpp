@@ -53,8 +53,9 @@ std::string_view UpdateFileMap::KeepWithSpare(std::string_view text, std::size_t
 
 // Keys are paths of a few dozen bytes and two lists of a hundred thousand of them are hashed
 // on every launch, so the key is taken eight bytes at a time (the last word overlapping the one
-// before it) and mixed with a multiply each, then once more as a whole (the finish of
-// MurmurHash3) so that the index's low bits depend on every byte. Only lookups see the hash.
+// before it) and folded in with a multiply each, which carries every bit of a word upwards;
+// the finish of MurmurHash3 then brings the high bits down, so that the index's low bits
+// depend on every byte. Only lookups see the hash.
 std::uint32_t UpdateFileMap::Hash(std::string_view key) {
   constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
   const auto word = [](const char* at) {
@@ -62,10 +63,7 @@ std::uint32_t UpdateFileMap::Hash(std::string_view key) {
     std::memcpy(&w, at, sizeof w);
     return w;
   };
-  const auto add = [](std::uint64_t h, std::uint64_t w) {
-    h = (h ^ w) * kMul;
-    return h ^ (h >> 29);
-  };
+  const auto add = [](std::uint64_t h, std::uint64_t w) { return (h ^ w) * kMul; };
   const char* const data = key.data();
   const std::size_t n = key.size();
   std::uint64_t h = n * kMul;
@@ -117,12 +115,28 @@ std::size_t UpdateFileMap::Rehash(std::size_t slotCount) {
   return n;
 }
 
-void UpdateFileMap::AppendUnindexed(std::string_view keptKey, std::uint32_t hash,
-                                    UpdateFileItem item) {
+void UpdateFileMap::CheckRoom() const {
   if (entries_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
     throw std::length_error("a file list holds at most 2^32 - 2 entries");
   }
+}
+
+void UpdateFileMap::AppendUnindexed(std::string_view keptKey, std::uint32_t hash,
+                                    UpdateFileItem item) {
+  CheckRoom();
   entries_.emplace_back(keptKey, std::move(item));
+  hashes_.push_back(hash);
+}
+
+void UpdateFileMap::AppendKept(std::string_view keptKey, std::uint32_t hash,
+                               std::string_view keptPath, std::string_view keptMd5,
+                               std::int64_t size) {
+  CheckRoom();
+  Entry& entry = entries_.emplace_back();
+  entry.first = keptKey;
+  entry.second.path.Borrow(keptPath);
+  entry.second.md5.Borrow(keptMd5);
+  entry.second.size = size;
   hashes_.push_back(hash);
 }
 
@@ -157,9 +171,7 @@ bool UpdateFileMap::Set(std::string_view key, UpdateFileItem item) {
 
 bool UpdateFileMap::SetHashed(std::string_view key, std::uint32_t hash, UpdateFileItem item,
                               bool keyKept) {
-  if (entries_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
-    throw std::length_error("a file list holds at most 2^32 - 2 entries");
-  }
+  CheckRoom();
   if (2 * (entries_.size() + 1) > slots_.size()) Rehash(4 * (entries_.size() + 1));
   Slot& slot = slots_[SlotOf(key, hash)];
   if (slot.entry != 0) {
