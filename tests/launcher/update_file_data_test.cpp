@@ -162,6 +162,7 @@ TEST_F(UpdateFileDataTest, TheFastReaderTakesOnlyTheCanonicalFormAndAgreesWithTh
       {R"({"Files":{"a\"":{"path":"a","md5":"m","size":1}}})", false},
       {R"({"Files":{"a":{"path":"\u00e9","md5":"m","size":1}}})", false},
       {R"({"Files":{"a":{"path":"a","md5":"\\","size":1}}})", false},
+      {"{\"Files\":{" + many + R"(,"z":{"path":"z","md5":"\u0030","size":1}}})", false},
       {R"({"Files":{"a":{"path":null,"md5":"m","size":1}}})", false},
       {R"({"Files":{"a":{"path":"a","md5":null,"size":1}}})", false},
       {R"({"Files":{"a":{"md5":"m","size":1}}})", false},
