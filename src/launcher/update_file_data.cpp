@@ -143,15 +143,16 @@ simdjson::padded_string_view PaddedView(std::string_view padded) {
 
 // The text of a JSON string token as On-Demand gives it, when it has no escape. simdjson's first
 // stage has checked the bytes and ended the token at the next structural character, so only
-// white space may follow the closing quote.
-bool PlainString(std::string_view token, std::string_view& text) {
+// white space may follow the closing quote. A list text without any backslash (noEscapes) has
+// no escape in any of its strings, and the search for one is left out.
+bool PlainString(std::string_view token, std::string_view& text, bool noEscapes) {
   while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' ||
                             token.back() == '\r')) {
     token.remove_suffix(1);
   }
   if (token.size() < 2 || token.front() != '"' || token.back() != '"') return false;
   text = token.substr(1, token.size() - 2);
-  return std::memchr(text.data(), '\\', text.size()) == nullptr;
+  return noEscapes || std::memchr(text.data(), '\\', text.size()) == nullptr;
 }
 
 // The token of a member's name, which starts one byte before raw (On-Demand's view of the name)
@@ -211,6 +212,7 @@ bool UpdateFileData::ReadCanonical(std::string_view padded, UpdateFileMap& list)
   if (parser.iterate(PaddedView(padded)).get(document) || document.get_object().get(root)) {
     return false;
   }
+  const bool noEscapes = std::memchr(padded.data(), '\\', padded.size()) == nullptr;
   bool listed = false;
   for (simdjson::simdjson_result<od::field> rootMember : root) {
     od::field files;
@@ -226,7 +228,7 @@ bool UpdateFileData::ReadCanonical(std::string_view padded, UpdateFileMap& list)
       std::string_view key;
       if (std::move(entryMember).get(entry)) return false;
       const auto* const name = reinterpret_cast<const char*>(entry.key().raw());
-      if (!PlainString(NameToken(name, entry.value().raw_json_token().data()), key) ||
+      if (!PlainString(NameToken(name, entry.value().raw_json_token().data()), key, noEscapes) ||
           entry.value().get_object().get(members)) {
         return false;
       }
@@ -249,7 +251,7 @@ bool UpdateFileData::ReadCanonical(std::string_view padded, UpdateFileMap& list)
         seen |= bit;
         // Unsigned: a size with a sign goes to the full reader (which takes "-0" as 0).
         if (bit == 4 ? member.value().get_uint64().get(size) != simdjson::SUCCESS
-                     : !PlainString(member.value().raw_json_token(), texts[bit - 1])) {
+                     : !PlainString(member.value().raw_json_token(), texts[bit - 1], noEscapes)) {
           return false;
         }
       }
@@ -257,10 +259,8 @@ bool UpdateFileData::ReadCanonical(std::string_view padded, UpdateFileMap& list)
           size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
         return false;
       }
-      list.AppendUnindexed(
-          key, UpdateFileMap::Hash(key),
-          UpdateFileItem{UpdateFileMap::Borrow(texts[0]), UpdateFileMap::Borrow(texts[1]),
-                         static_cast<std::int64_t>(size)});
+      list.AppendKept(key, UpdateFileMap::Hash(key), texts[0], texts[1],
+                      static_cast<std::int64_t>(size));
     }
   }
   // Nothing may follow the list; a repeated key is the full reader's to report.
@@ -367,15 +367,29 @@ std::vector<UpdateFileItem> UpdateFileData::CalcResDiffList(const UpdateFileData
   const UpdateFileMap& local = AppValidFileList.Files;
   const std::vector<UpdateFileMap::Entry>& remote = RomateFileList.Files.entries_;
   const std::vector<std::uint32_t>& remoteHashes = RomateFileList.Files.hashes_;
-  // The local slot of a key a few entries ahead is asked for while this one is compared.
+  // A remote list is most often the next version of the local one, in the same order, so the
+  // local entry after the last one found is tried first: it lies next in memory, where the
+  // index would take three reads from far apart. Keys are unique in a list, so a key found
+  // there is that key's entry, as the index would have found it.
+  const std::vector<UpdateFileMap::Entry>& localEntries = local.entries_;
+  const std::vector<std::uint32_t>& localHashes = local.hashes_;
+  std::size_t next = 0;
+  // While the orders differ, the local slot of a key a few entries ahead is asked for while
+  // this one is compared.
   constexpr std::size_t kAhead = 8;
-  for (std::size_t i = 0; i < remote.size() && i < kAhead; ++i) local.Prefetch(remoteHashes[i]);
+  bool indexed = false;  // the last key was looked up in the index
   for (std::size_t i = 0; i < remote.size(); ++i) {
-    if (i + kAhead < remote.size()) local.Prefetch(remoteHashes[i + kAhead]);
+    if (indexed && i + kAhead < remote.size()) local.Prefetch(remoteHashes[i + kAhead]);
     const std::uint32_t hash = remoteHashes[i];
     const auto& [key, item] = remote[i];
-    const UpdateFileItem* known = local.FindHashed(key, hash);
-    if (known != nullptr && known->md5 == item.md5 && known->size == item.size) continue;
+    std::size_t at = next;
+    indexed = at >= localEntries.size() || localHashes[at] != hash || localEntries[at].first != key;
+    if (indexed) at = local.PositionOf(key, hash);
+    if (at != localEntries.size()) {
+      next = at + 1;
+      const UpdateFileItem& known = localEntries[at].second;
+      if (known.md5 == item.md5 && known.size == item.size) continue;
+    }
     result.push_back(item);
     AppendEntry(record, key, item, first);
   }

@@ -14,11 +14,8 @@ namespace launcher {
 
 namespace fs = std::filesystem;
 
-std::uint32_t ListText::CheckedSize(std::size_t size) {
-  if (size > std::numeric_limits<std::uint32_t>::max()) {
-    throw std::length_error("a file list text holds at most 2^32 - 1 bytes");
-  }
-  return static_cast<std::uint32_t>(size);
+void ListText::TooLong() {
+  throw std::length_error("a file list text holds at most 2^32 - 1 bytes");
 }
 
 void ListText::Own(std::string_view text) {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -106,12 +107,20 @@ class ListText {
   // A text whose bytes the caller keeps alive and unchanged for as long as this one is used.
   static ListText Borrowed(std::string_view text) {
     ListText borrowed;
-    borrowed.data_ = text.data();
-    borrowed.size_ = CheckedSize(text.size());
-    borrowed.present_ = true;
+    borrowed.Borrow(text);
     return borrowed;
   }
-  static std::uint32_t CheckedSize(std::size_t size);
+  // The same in place, for a text that is still missing as made (owning nothing).
+  void Borrow(std::string_view text) {
+    data_ = text.data();
+    size_ = CheckedSize(text.size());
+    present_ = true;
+  }
+  static std::uint32_t CheckedSize(std::size_t size) {
+    if (size > std::numeric_limits<std::uint32_t>::max()) TooLong();
+    return static_cast<std::uint32_t>(size);
+  }
+  [[noreturn]] static void TooLong();
   void Own(std::string_view text);
   void Release() noexcept {
     if (owned_) delete[] data_;

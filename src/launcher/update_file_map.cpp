@@ -1,7 +1,6 @@
 #include "launcher/update_file_map.h"
 
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -52,9 +51,42 @@ std::string_view UpdateFileMap::KeepWithSpare(std::string_view text, std::size_t
   return {kept, text.size()};
 }
 
+// Keys are paths of a few dozen bytes and two lists of a hundred thousand of them are hashed
+// on every launch, so the key is taken eight bytes at a time (the last word overlapping the one
+// before it) and folded in with a multiply each, which carries every bit of a word upwards;
+// the finish of MurmurHash3 then brings the high bits down, so that the index's low bits
+// depend on every byte. Only lookups see the hash.
 std::uint32_t UpdateFileMap::Hash(std::string_view key) {
-  const std::size_t h = std::hash<std::string_view>{}(key);
-  return static_cast<std::uint32_t>(h ^ (h >> 32));
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+  const auto word = [](const char* at) {
+    std::uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  };
+  const auto add = [](std::uint64_t h, std::uint64_t w) { return (h ^ w) * kMul; };
+  const char* const data = key.data();
+  const std::size_t n = key.size();
+  std::uint64_t h = n * kMul;
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) h = add(h, word(data + i));
+    h = add(h, word(data + n - 8));
+  } else if (n >= 4) {
+    std::uint32_t low, high;
+    std::memcpy(&low, data, 4);
+    std::memcpy(&high, data + n - 4, 4);
+    h = add(h, (std::uint64_t{high} << 32) | low);
+  } else if (n > 0) {
+    const auto byte = [data](std::size_t i) {
+      return std::uint64_t{static_cast<unsigned char>(data[i])};
+    };
+    h = add(h, byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16));
+  }
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDULL;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ULL;
+  h ^= h >> 33;
+  return static_cast<std::uint32_t>(h);
 }
 
 std::size_t UpdateFileMap::SlotOf(std::string_view key, std::uint32_t hash) const {
@@ -83,12 +115,28 @@ std::size_t UpdateFileMap::Rehash(std::size_t slotCount) {
   return n;
 }
 
-void UpdateFileMap::AppendUnindexed(std::string_view keptKey, std::uint32_t hash,
-                                    UpdateFileItem item) {
+void UpdateFileMap::CheckRoom() const {
   if (entries_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
     throw std::length_error("a file list holds at most 2^32 - 2 entries");
   }
+}
+
+void UpdateFileMap::AppendUnindexed(std::string_view keptKey, std::uint32_t hash,
+                                    UpdateFileItem item) {
+  CheckRoom();
   entries_.emplace_back(keptKey, std::move(item));
+  hashes_.push_back(hash);
+}
+
+void UpdateFileMap::AppendKept(std::string_view keptKey, std::uint32_t hash,
+                               std::string_view keptPath, std::string_view keptMd5,
+                               std::int64_t size) {
+  CheckRoom();
+  Entry& entry = entries_.emplace_back();
+  entry.first = keptKey;
+  entry.second.path.Borrow(keptPath);
+  entry.second.md5.Borrow(keptMd5);
+  entry.second.size = size;
   hashes_.push_back(hash);
 }
 
@@ -103,9 +151,14 @@ const UpdateFileItem* UpdateFileMap::Find(std::string_view key) const {
 }
 
 const UpdateFileItem* UpdateFileMap::FindHashed(std::string_view key, std::uint32_t hash) const {
-  if (slots_.empty()) return nullptr;
+  const std::size_t at = PositionOf(key, hash);
+  return at == entries_.size() ? nullptr : &entries_[at].second;
+}
+
+std::size_t UpdateFileMap::PositionOf(std::string_view key, std::uint32_t hash) const {
+  if (slots_.empty()) return entries_.size();
   const Slot& slot = slots_[SlotOf(key, hash)];
-  return slot.entry == 0 ? nullptr : &entries_[slot.entry - 1].second;
+  return slot.entry == 0 ? entries_.size() : slot.entry - 1;
 }
 
 void UpdateFileMap::Prefetch(std::uint32_t hash) const {
@@ -118,9 +171,7 @@ bool UpdateFileMap::Set(std::string_view key, UpdateFileItem item) {
 
 bool UpdateFileMap::SetHashed(std::string_view key, std::uint32_t hash, UpdateFileItem item,
                               bool keyKept) {
-  if (entries_.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
-    throw std::length_error("a file list holds at most 2^32 - 2 entries");
-  }
+  CheckRoom();
   if (2 * (entries_.size() + 1) > slots_.size()) Rehash(4 * (entries_.size() + 1));
   Slot& slot = slots_[SlotOf(key, hash)];
   if (slot.entry != 0) {

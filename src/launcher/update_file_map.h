@@ -74,6 +74,12 @@ class UpdateFileMap {
   std::size_t Rehash(std::size_t slotCount);
   // Appends an entry that the index does not know yet; Rehash adds it. keptKey is from Keep.
   void AppendUnindexed(std::string_view keptKey, std::uint32_t hash, UpdateFileItem item);
+  // The same for an entry whose texts are all kept already, made in place (the fast reader
+  // appends a hundred thousand at a time).
+  void AppendKept(std::string_view keptKey, std::uint32_t hash, std::string_view keptPath,
+                  std::string_view keptMd5, std::int64_t size);
+  // Throws unless one more entry fits the index's positions.
+  void CheckRoom() const;
   // Set and Find with the key's hash already at hand. A list of a hundred thousand entries
   // does not fit the caches, so the readers ask for the slot of a key early (Prefetch) and do
   // other work while it comes in.
@@ -81,6 +87,8 @@ class UpdateFileMap {
   bool SetHashed(std::string_view key, std::uint32_t hash, UpdateFileItem item,
                  bool keyKept = false);
   const UpdateFileItem* FindHashed(std::string_view key, std::uint32_t hash) const;
+  // The position of key's entry, or size() when there is none.
+  std::size_t PositionOf(std::string_view key, std::uint32_t hash) const;
   void Prefetch(std::uint32_t hash) const;
   // A copy of text in the arena, valid as long as this map (also across moves of the map).
   std::string_view Keep(std::string_view text);

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "launcher/main_io_utils.h"
@@ -160,6 +162,7 @@ TEST_F(UpdateFileDataTest, TheFastReaderTakesOnlyTheCanonicalFormAndAgreesWithTh
       {R"({"Files":{"a\"":{"path":"a","md5":"m","size":1}}})", false},
       {R"({"Files":{"a":{"path":"\u00e9","md5":"m","size":1}}})", false},
       {R"({"Files":{"a":{"path":"a","md5":"\\","size":1}}})", false},
+      {"{\"Files\":{" + many + R"(,"z":{"path":"z","md5":"\u0030","size":1}}})", false},
       {R"({"Files":{"a":{"path":null,"md5":"m","size":1}}})", false},
       {R"({"Files":{"a":{"path":"a","md5":null,"size":1}}})", false},
       {R"({"Files":{"a":{"md5":"m","size":1}}})", false},
@@ -342,6 +345,77 @@ TEST_F(UpdateFileDataTest, DifferenceTakesNewAndChangedRemoteEntriesInRemoteOrde
   EXPECT_EQ(Record(), R"({"Files":{}})");
   EXPECT_TRUE(UpdateFileData::CalcResDiffList(remote, remote).empty());
   EXPECT_EQ(Record(), R"({"Files":{}})");
+}
+
+TEST_F(UpdateFileDataTest, DifferenceIsTheSameWhateverTheOrderOfTheTwoLists) {
+  // The difference tries the local entry after the last one found before its index; in every
+  // order of the two lists it must find what a lookup of each remote key finds.
+  const auto entryOf = [](int i, int version) {
+    const std::string key = "g" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".ab";
+    // Every fifth file changes between versions, every eleventh only in size.
+    const std::string md5 = std::to_string(i) + (i % 5 == 0 ? "v" + std::to_string(version) : "");
+    return std::pair{key, UpdateFileItem{key, md5, i % 11 == 0 ? i + version : i}};
+  };
+  const auto listOf = [&](const std::vector<int>& order, int version) {
+    UpdateFileData list;
+    for (const int i : order) {
+      auto [key, item] = entryOf(i, version);
+      list.Files.Set(key, item);
+    }
+    return ListOf(list.ToJson());  // read, as the launcher reads its lists
+  };
+  const auto range = [](int from, int to) {
+    std::vector<int> order;
+    for (int i = from; i < to; ++i) order.push_back(i);
+    return order;
+  };
+  const auto without = [](std::vector<int> order, int every) {
+    std::erase_if(order, [every](int i) { return i % every == 3; });
+    return order;
+  };
+  const std::vector<int> all = range(0, 60);
+  std::vector<int> reversed(all.rbegin(), all.rend());
+  std::vector<int> shuffled;  // a fixed permutation: 0, 7, 14, ..., 1, 8, ...
+  for (int start = 0; start < 7; ++start) {
+    for (int i = start; i < 60; i += 7) shuffled.push_back(i);
+  }
+  std::vector<int> swapped = all;  // in order but for a few neighbours
+  for (std::size_t i = 10; i + 1 < swapped.size(); i += 13) std::swap(swapped[i], swapped[i + 1]);
+  std::vector<int> moved = range(30, 60);  // the second half first
+  for (int i = 0; i < 30; ++i) moved.push_back(i);
+  struct Case {
+    const char* name;
+    std::vector<int> local;
+    std::vector<int> remote;
+  } cases[] = {
+      {"same order", all, all},
+      {"new remote files", without(all, 4), all},
+      {"local-only files", all, without(all, 4)},
+      {"both", without(all, 5), without(all, 4)},
+      {"new files at both ends", range(10, 50), all},
+      {"reversed", reversed, all},
+      {"shuffled", shuffled, without(all, 6)},
+      {"neighbours swapped", swapped, without(all, 9)},
+      {"halves moved", moved, all},
+      {"no local list", {}, all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UpdateFileData local = listOf(c.local, 1);
+    const UpdateFileData remote = listOf(c.remote, 2);
+    UpdateFileData expected;
+    for (const auto& [key, item] : remote.Files) {
+      const UpdateFileItem* known = local.Files.Find(key);
+      if (known == nullptr || known->md5 != item.md5 || known->size != item.size) {
+        expected.Files.Set(key, item);
+      }
+    }
+    ASSERT_FALSE(expected.Files.empty());
+    std::vector<UpdateFileItem> expectedItems;
+    for (const auto& entry : expected.Files) expectedItems.push_back(entry.second);
+    EXPECT_EQ(UpdateFileData::CalcResDiffList(local, remote), expectedItems);
+    EXPECT_EQ(Record(), expected.ToJson());
+  }
 }
 
 TEST_F(UpdateFileDataTest, DifferenceGoesOnWhenTheRecordCannotBeWritten) {
