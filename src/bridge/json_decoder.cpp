@@ -62,6 +62,20 @@ void WriteEscapedUnit(char* buf, std::size_t& n, unsigned unit) {
   n += WriteUtf8(buf + n, unit);
 }
 
+// p skipped over JSON white space, ASCII or Unicode, up to end.
+const Byte* SkipWhiteSpace(const Byte* p, const Byte* end) {
+  while (p < end) {
+    if ((kClasses[*p] & kClassSpace) != 0) {
+      ++p;
+    } else if (const std::size_t n = UnicodeSpaceLength(p, end); n != 0) {
+      p += n;
+    } else {
+      break;
+    }
+  }
+  return p;
+}
+
 // The first byte at or after p that is not copied as it is inside a string being read
 // ('"', '\\' or a byte >= 0x80), or end. Eight bytes at a time: the lowest flagged byte of
 // a word is the first that needs attention (flags above it may be spurious, never below).
@@ -176,19 +190,7 @@ class Reader {
   }
 
   [[gnu::noinline]] const Byte* SkipSpaceFrom(const Byte* p) const {
-    const Byte* const end = end_;
-    while (p < end) {
-      if ((kClasses[*p] & kClassSpace) != 0) {
-        ++p;
-      } else if (*p >= 0x80) {
-        const std::size_t n = UnicodeSpaceLength(p, end);
-        if (n == 0) break;
-        p += n;
-      } else {
-        break;
-      }
-    }
-    return p;
+    return SkipWhiteSpace(p, end_);
   }
 
   [[gnu::always_inline]] const Byte* ParseValue(const Byte* p, Value& out) {
@@ -512,17 +514,8 @@ bool IsJsonWhiteSpace(char32_t c) {
 }
 
 std::string_view TrimJsonWhiteSpace(std::string_view text) {
-  const Byte* p = reinterpret_cast<const Byte*>(text.data());
-  const Byte* end = p + text.size();
-  while (p < end) {
-    if ((kClasses[*p] & kClassSpace) != 0) {
-      ++p;
-    } else if (const std::size_t n = UnicodeSpaceLength(p, end); n != 0) {
-      p += n;
-    } else {
-      break;
-    }
-  }
+  const Byte* end = reinterpret_cast<const Byte*>(text.data()) + text.size();
+  const Byte* const p = SkipWhiteSpace(reinterpret_cast<const Byte*>(text.data()), end);
   // From the back: a white-space character ends with its last byte; step back over the
   // continuation bytes to its lead byte and test it from there.
   while (end > p) {

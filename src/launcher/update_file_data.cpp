@@ -178,26 +178,27 @@ unsigned MemberBit(const char* raw) {
 
 }  // namespace
 
+std::string_view UpdateFileData::KeepPadded(UpdateFileMap& list, std::string_view text) {
+  return list.KeepWithSpare(SkipByteOrderMark(text), simdjson::SIMDJSON_PADDING);
+}
+
 UpdateFileData UpdateFileData::FromJson(std::string_view text) {
   // The fast reader's list keeps the padded copy of the text, and its texts are views into it.
   UpdateFileData data;
-  const std::string_view padded =
-      data.Files.KeepWithSpare(SkipByteOrderMark(text), simdjson::SIMDJSON_PADDING);
+  const std::string_view padded = KeepPadded(data.Files, text);
   if (ReadCanonical(padded, data.Files)) return data;
   return ReadAny(padded);
 }
 
 std::optional<UpdateFileData> UpdateFileData::FastReadForTests(std::string_view text) {
   UpdateFileData data;
-  const std::string_view padded =
-      data.Files.KeepWithSpare(SkipByteOrderMark(text), simdjson::SIMDJSON_PADDING);
-  if (!ReadCanonical(padded, data.Files)) return std::nullopt;
+  if (!ReadCanonical(KeepPadded(data.Files, text), data.Files)) return std::nullopt;
   return data;
 }
 
 UpdateFileData UpdateFileData::FullReadForTests(std::string_view text) {
   UpdateFileMap holder;
-  return ReadAny(holder.KeepWithSpare(SkipByteOrderMark(text), simdjson::SIMDJSON_PADDING));
+  return ReadAny(KeepPadded(holder, text));
 }
 
 // The fast reader relies on simdjson On-Demand checking only the values it is asked for: it

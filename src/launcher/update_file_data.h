@@ -70,6 +70,8 @@ class UpdateFileData {
   // The readers take a text without byte-order mark that simdjson's padding follows. The fast
   // one reads into list, whose arena holds that text, and returns false where it declines.
   static bool ReadCanonical(std::string_view padded, UpdateFileMap& list);
+  // That text: without byte-order mark, copied into list's arena with the padding after it.
+  static std::string_view KeepPadded(UpdateFileMap& list, std::string_view text);
   static UpdateFileData ReadAny(std::string_view padded);
 };
 

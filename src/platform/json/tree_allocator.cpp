@@ -30,6 +30,9 @@ struct Kept {
 
 constinit thread_local Kept kept{};
 
+// Whether arrays of this size are kept at all.
+bool Keeps(std::size_t bytes) { return kKeepsBlocks && bytes != 0 && bytes <= kLargestKept; }
+
 std::size_t ClassOf(std::size_t bytes) {
   if (bytes <= kSmallLimit) return (bytes - 1) / kSmallStep;
   return kSmallClasses + (bytes - kSmallLimit - 1) / kLargeStep;
@@ -74,7 +77,7 @@ bool Keep(void* block, std::size_t c) {
 }  // namespace
 
 void* Allocate(std::size_t bytes) {
-  if (!kKeepsBlocks || bytes == 0 || bytes > kLargestKept) return ::operator new(bytes);
+  if (!Keeps(bytes)) return ::operator new(bytes);
   const std::size_t c = ClassOf(bytes);
   if (FreeBlock* const b = kept.heads[c]) {
     kept.heads[c] = b->next;
@@ -85,12 +88,7 @@ void* Allocate(std::size_t bytes) {
 }
 
 void Free(void* block, std::size_t bytes) noexcept {
-  if (!kKeepsBlocks || bytes == 0 || bytes > kLargestKept) {
-    ::operator delete(block);
-    return;
-  }
-  const std::size_t c = ClassOf(bytes);
-  if (!Keep(block, c)) ::operator delete(block);
+  if (!Keeps(bytes) || !Keep(block, ClassOf(bytes))) ::operator delete(block);
 }
 
 std::size_t KeptBytesForTests() { return kept.bytes; }

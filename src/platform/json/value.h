@@ -307,7 +307,7 @@ class Value {
 
   // Builds in this value (which holds nothing) a copy of what other holds (Other: const
   // Value&), or what it holds taken from it (Value&&: other keeps its kind, with what a move
-  // leaves of it).
+  // leaves of it; an enumeration value's holder leaves nothing, and other becomes null).
   template <typename Other>
   void BuildFrom(Other&& other);
   void MoveFrom(Value& other) noexcept;
