@@ -155,6 +155,15 @@ bool PlainString(std::string_view token, std::string_view& text, bool noEscapes)
   return noEscapes || std::memchr(text.data(), '\\', text.size()) == nullptr;
 }
 
+// Whether the member value whose raw token this is ends where a member may end: at a comma or
+// at its object's closing brace. On-Demand does not look at what follows a value it was not
+// asked to parse, so a colon there ({"md5":"m":1}) would otherwise slip through; the byte after
+// the token is the next structural character (or the padding's zero at the end of the text).
+bool EndsMember(std::string_view token) {
+  const char next = token.data()[token.size()];
+  return next == ',' || next == '}';
+}
+
 // The token of a member's name, which starts one byte before raw (On-Demand's view of the name)
 // and ends at the colon before the value (only white space lies between).
 std::string_view NameToken(const char* raw, const char* value) {
@@ -251,9 +260,11 @@ bool UpdateFileData::ReadCanonical(std::string_view padded, UpdateFileMap& list)
         if (bit == 0 || (seen & bit) != 0) return false;
         seen |= bit;
         // Unsigned: a size with a sign goes to the full reader (which takes "-0" as 0).
-        if (bit == 4 ? member.value().get_uint64().get(size) != simdjson::SUCCESS
-                     : !PlainString(member.value().raw_json_token(), texts[bit - 1], noEscapes)) {
-          return false;
+        if (bit == 4) {
+          if (member.value().get_uint64().get(size) != simdjson::SUCCESS) return false;
+        } else {
+          const std::string_view token = member.value().raw_json_token();
+          if (!EndsMember(token) || !PlainString(token, texts[bit - 1], noEscapes)) return false;
         }
       }
       if (seen != 7 ||

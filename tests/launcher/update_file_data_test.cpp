@@ -219,6 +219,15 @@ TEST_F(UpdateFileDataTest, TheFastReaderTakesOnlyTheCanonicalFormAndAgreesWithTh
       {"{\"Files\":{\"a\xFF\":{\"path\":\"a\",\"md5\":\"m\",\"size\":1}}}", false},
       {"{\"Files\":{\"a\":{\"path\":\"a\",\"md5\":\"\xC3\",\"size\":1}}}", false},
       {"\xEF\xBB\xBF\xEF\xBB\xBF{\"Files\":{}}", false},
+      // A member that goes on past its value: a colon where a comma or the end belongs.
+      {R"({"Files":{"a.txt":{"path":"a.txt","md5":"0123":19},"size":19}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m","size":1:2}}})", false},
+      {R"({"Files":{"a":{"path":"a":"b","md5":"m","size":1}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m":1,"size":1}}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m","size":1}:1}})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m","size":1}}:1})", false},
+      {R"({"Files":{"a":{"path":"a","md5":"m","size":1},"b":{"path":"b":2,"md5":"m","size":1}}})",
+       false},
   };
   for (const Case& c : cases) {
     const Outcome full = OutcomeOf([&] { return UpdateFileData::FullReadForTests(c.text); });
